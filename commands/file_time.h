@@ -1,0 +1,8 @@
+#pragma once
+#include "app/kob.h"
+
+namespace kob {
+
+void edit_file_time(Kob& k);
+
+}  // namespace kob

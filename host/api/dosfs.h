@@ -1,0 +1,70 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace host {
+
+// One directory entry as the DOS directory search returns it.
+struct FindRecord {
+  uint8_t attr = 0;
+  uint16_t time = 0;  // packed DOS time
+  uint16_t date = 0;  // packed DOS date
+  int32_t size = 0;
+  char name[13] = {};  // 8.3 name, NUL-terminated
+  int search = -1;     // the search this record continues (private to the drive layer)
+};
+
+// Figures of a drive's allocation, as DOS reports them.
+struct FatInfo {
+  uint8_t sectors_per_cluster = 0;
+  uint8_t fat_id = 0;
+  uint16_t clusters = 0;
+  uint16_t bytes_per_sector = 0;
+};
+
+enum class StreamMode : uint8_t { ReadBinary, ReadWriteBinary, WriteText };
+
+// DOS drives and their files. Paths are DOS paths (drive letter, backslashes,
+// 8.3 names) resolved against the current drive and directory. Results follow
+// DOS: 0 on success, -1 on failure, unless said otherwise.
+class DosFs {
+ public:
+  virtual ~DosFs() = default;
+
+  virtual int find_first(const char* pattern, uint16_t mask, FindRecord& rec) = 0;
+  virtual int find_next(FindRecord& rec) = 0;
+
+  virtual int get_attributes(const char* path) = 0;  // the attribute word, -1 on failure
+  virtual int set_attributes(const char* path, uint16_t attr) = 0;
+
+  virtual int rename_file(const char* from, const char* to) = 0;
+  virtual int delete_file(const char* path) = 0;
+  virtual int make_dir(const char* path) = 0;
+  virtual int remove_dir(const char* path) = 0;
+  virtual int change_dir(const char* path) = 0;
+
+  virtual int get_drive() = 0;  // 0 = A
+  virtual void set_drive(int drive) = 0;
+  // "C:\PATH" into buf; -1 (buf untouched) when it would not fit in capacity bytes.
+  virtual int get_cwd(char* buf, int capacity) = 0;
+
+  // Streams: a handle of 0 or more, -1 on failure.
+  virtual int open(const char* path, StreamMode mode) = 0;
+  virtual int close(int handle) = 0;
+  virtual int read_byte(int handle) = 0;  // 0..255, -1 at the end of the file
+  virtual int write(int handle, const char* data, int length) = 0;
+  virtual int64_t get_pos(int handle) = 0;
+  virtual int set_pos(int handle, int64_t pos) = 0;
+  virtual int get_file_time(int handle, uint16_t& time, uint16_t& date) = 0;
+  virtual int set_file_time(int handle, uint16_t time, uint16_t date) = 0;
+
+  virtual int fat_info(int drive, FatInfo& info) = 0;  // drive 0 = current, 1 = A
+
+  // The host path a DOS path names, or empty when it names nothing on the host.
+  virtual std::string host_path(const char* dos_path) = 0;
+  // The host directory of the current drive's current directory.
+  virtual std::string host_cwd() = 0;
+};
+
+}  // namespace host

@@ -1,0 +1,40 @@
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+#include "host/system/system.h"
+
+namespace host::system {
+
+uint16_t ProcessEnvironment::resident_marker() {
+  const char* v = getenv("KOB_RESIDENT");
+  if (!v) return 0;
+  char* end = nullptr;
+  long n = strtol(v, &end, 10);
+  return end == v ? 0 : uint16_t(n);
+}
+
+void ProcessEnvironment::set_resident_marker(uint16_t value) {
+  setenv("KOB_RESIDENT", std::to_string(value).c_str(), 1);
+}
+
+void ProcessEnvironment::write_stdout(std::string_view text) {
+  while (!text.empty()) {
+    ssize_t n = ::write(STDOUT_FILENO, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    text.remove_prefix(size_t(n));
+  }
+}
+
+std::string ProcessEnvironment::own_executable() {
+  char buf[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return {};
+  return std::string(buf, size_t(n));
+}
+
+}  // namespace host::system

@@ -1,0 +1,45 @@
+// Picks the host bindings, builds the machine and runs the program.
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/entry.h"
+#include "host/audio/sdl_speaker.h"
+#include "host/dosfs/drives.h"
+#include "host/interpreter/command_interpreter.h"
+#include "host/printer/spooler.h"
+#include "host/system/system.h"
+#include "host/terminal/terminal.h"
+
+int main(int argc, char** argv) {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    fprintf(stderr, "kob: standard input and output must be a terminal\n");
+    return 1;
+  }
+  host::system::SystemClock clock;
+  host::system::ProcessEnvironment environment;
+  host::system::HostMachineInfo machine;
+  host::dosfs::Drives drives(host::dosfs::Drives::config_from_environment());
+  const char* sound = getenv("KOB_SOUND");
+  host::audio::SdlSpeaker speaker(!(sound && !strcmp(sound, "off")));
+  host::printer::Spooler printer(host::printer::Spooler::setting_from_environment());
+  host::interpreter::CommandInterpreter interpreter(drives);
+  host::terminal::Terminal terminal(STDIN_FILENO, STDOUT_FILENO);
+
+  host::Bindings bindings{&terminal, &terminal, &clock,       &speaker,     &printer,
+                          &drives,   &interpreter, &environment, &machine};
+  auto k = std::make_unique<kob::Kob>(bindings);
+
+  // The program's own path comes from the host's record, never from argv[0].
+  std::string self = drives.dos_path_of(environment.own_executable());
+  std::vector<const char*> args{self.c_str()};
+  for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+  int status = kob::kob_main(*k, int(args.size()), args.data());
+  printer.end_job();
+  return status;
+}

@@ -1,0 +1,26 @@
+#pragma once
+#include "platform/types.h"
+
+namespace kob {
+
+struct FileEntry {
+  char name[13] = {};       // 8.3 name, or one of the special labels
+  char attr_text[6] = {};   // five-character attribute text
+  i32 size = 0;
+};
+
+// The listing of the current directory, the page and the selection.
+struct Panel {
+  static constexpr int kTableSize = 350;
+  static constexpr int kScanLimit = 349;  // a scan never fills the last element
+  FileEntry file_table[kTableSize];
+  i16 file_count = 0;
+  i16 page_top = 0;
+  i16 cursor_row = 1;
+  i16 cursor_index = 0;
+  i16 saved_row = 1;
+  char current_dir[66] = {};
+  char line_buf[81] = {};  // one formatted list row
+};
+
+}  // namespace kob

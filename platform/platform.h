@@ -1,0 +1,60 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "host/api/bindings.h"
+#include "pc/pc.h"
+#include "platform/types.h"
+
+namespace kob {
+
+// An open DOS stream; the end-of-file flag is set by the read that finds no byte.
+struct Stream {
+  int handle = -1;
+  bool eof = false;
+  bool text = false;
+  bool in_use = false;
+};
+
+// The text console's own state; its cursor is the BIOS cursor.
+struct ConsoleState {
+  int left = 1, top = 1, right = 80, bottom = 25;  // window, 1-based screen cells
+  u8 attr = 0x07;
+  u8 start_attr = 0x07;
+  int pending_scan = -1;  // second value of an extended key that read_key owes
+};
+
+// What the display was last shown, to present only changes.
+struct PresentState {
+  bool screen_owned = false;  // set by the first mode set: the screen is ours from then on
+  uint64_t generation = ~uint64_t(0);
+  host::Frame last;
+  bool forced = true;
+};
+
+// Thrown by exit_program; the entry point's caller turns it into the exit status.
+struct ProgramExit {
+  int status = 0;
+};
+
+// The platform: the console and the DOS and PC services, over the virtual PC
+// and the host bindings of one run.
+struct Platform {
+  explicit Platform(const host::Bindings& bindings);
+  Platform(const Platform&) = delete;
+  Platform& operator=(const Platform&) = delete;
+
+  host::Bindings host;
+  pc::Pc pc;
+  ConsoleState con;
+  PresentState present;
+  std::array<Stream, 8> streams{};
+  Stream standard_output{-2, false, true, true};
+  u32 rand_state = 1;
+  std::function<int()> break_handler;
+  std::vector<host::InputEvent> events;  // scratch for the input poll
+};
+
+}  // namespace kob

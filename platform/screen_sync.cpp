@@ -1,0 +1,79 @@
+#include "platform/screen_sync.h"
+
+namespace kob {
+namespace {
+
+host::Frame make_frame(Platform& pf) {
+  const pc::VideoBios& v = pf.pc.video;
+  host::Frame f;
+  f.cells = pf.pc.mem.data(v.video_base());
+  f.cols = v.cols();
+  f.rows = v.rows();
+  f.cursor_col = v.cursor_col();
+  f.cursor_row = v.cursor_row();
+  f.cursor_hidden = v.cursor_hidden();
+  f.cursor_start = v.cursor_start() & 0x1F;
+  f.cursor_end = v.cursor_end() & 0x1F;
+  if (pf.pc.mouse.cursor_shown()) {
+    f.mouse_col = pf.pc.mouse.x() / 8;
+    f.mouse_row = pf.pc.mouse.y() / 8;
+  }
+  return f;
+}
+
+bool same_layout(const host::Frame& a, const host::Frame& b) {
+  return a.cells == b.cells && a.cols == b.cols && a.rows == b.rows && a.cursor_col == b.cursor_col &&
+         a.cursor_row == b.cursor_row && a.cursor_hidden == b.cursor_hidden &&
+         a.cursor_start == b.cursor_start && a.cursor_end == b.cursor_end &&
+         a.mouse_col == b.mouse_col && a.mouse_row == b.mouse_row;
+}
+
+void apply(Platform& pf, const host::InputEvent& e) {
+  switch (e.kind) {
+    case host::InputEvent::Kind::Key:
+      pf.pc.keyboard.press({e.ch, e.scan});
+      // Ctrl-C and Ctrl-Break ask the break handler whether the program goes on.
+      if ((e.ch == 3 || (e.ch == 0 && e.scan == 0)) && pf.break_handler && !pf.break_handler())
+        throw ProgramExit{0};
+      break;
+    case host::InputEvent::Kind::Shift:
+      pf.pc.keyboard.change_shift(e.set, e.clear, e.toggle);
+      break;
+    case host::InputEvent::Kind::Mouse:
+      pf.pc.mouse.move_to_cell(e.col, e.row);
+      if (e.button >= 0) pf.pc.mouse.button(e.button, e.pressed);
+      break;
+  }
+}
+
+}  // namespace
+
+bool present_screen(Platform& pf) {
+  if (!pf.present.screen_owned || !pf.host.display) return false;
+  host::Frame f = make_frame(pf);
+  uint64_t gen = pf.pc.mem.video_generation();
+  if (!pf.present.forced && gen == pf.present.generation && same_layout(f, pf.present.last)) return false;
+  pf.host.display->present(f);
+  pf.present.generation = gen;
+  pf.present.last = f;
+  pf.present.forced = false;
+  return true;
+}
+
+void pump_input(Platform& pf, bool may_wait) {
+  bool changed = present_screen(pf);
+  int timeout = 0;
+  if (may_wait) {
+    if (changed) {
+      timeout = 1;
+    } else {
+      int64_t ms = pf.host.clock->unix_ms();
+      timeout = int(1000 - ms % 1000);
+    }
+  }
+  pf.events.clear();
+  if (pf.host.input) pf.host.input->poll(timeout, pf.events);
+  for (const host::InputEvent& e : pf.events) apply(pf, e);
+}
+
+}  // namespace kob

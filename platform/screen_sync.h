@@ -1,0 +1,16 @@
+#pragma once
+#include "platform/platform.h"
+
+namespace kob {
+
+// The one place where the virtual PC meets the host's display and input:
+// shows what changed, then waits for input and feeds it to the machine.
+// A poll that changed nothing waits until the next whole second (or input);
+// one that changed the screen waits about a millisecond, which paces loops
+// that redraw on every pass.
+void pump_input(Platform& pf, bool may_wait);
+
+// Shows the current frame if it differs from the last one shown.
+bool present_screen(Platform& pf);
+
+}  // namespace kob
