@@ -88,9 +88,11 @@ int printer_op(Platform& pf, int command, int byte, int port) {
     case 0:
       ++pf.pc.lpt1.bytes;
       if (pf.host.printer) pf.host.printer->print(u8(byte));
+      pf.printer_job.open = true;
       break;
     case 1:
       if (pf.host.printer) pf.host.printer->initialize();
+      pf.printer_job.open = true;
       break;
     default:
       break;

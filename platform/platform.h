@@ -34,6 +34,11 @@ struct PresentState {
   bool forced = true;
 };
 
+// The print job that LPT1 is receiving; it ends once no stream is open any more.
+struct PrinterJob {
+  bool open = false;
+};
+
 // Thrown by exit_program; the entry point's caller turns it into the exit status.
 struct ProgramExit {
   int status = 0;
@@ -50,6 +55,7 @@ struct Platform {
   pc::Pc pc;
   ConsoleState con;
   PresentState present;
+  PrinterJob printer_job;
   std::array<Stream, 8> streams{};
   Stream standard_output{-2, false, true, true};
   u32 rand_state = 1;

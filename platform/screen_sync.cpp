@@ -60,7 +60,20 @@ bool present_screen(Platform& pf) {
   return true;
 }
 
+namespace {
+// A file is printed while it is viewed from its open stream; once no stream is
+// open the viewing is over, and so is its print job.
+void end_finished_print_job(Platform& pf) {
+  if (!pf.printer_job.open) return;
+  for (const Stream& s : pf.streams)
+    if (s.in_use) return;
+  pf.printer_job.open = false;
+  if (pf.host.printer) pf.host.printer->end_job();
+}
+}  // namespace
+
 void pump_input(Platform& pf, bool may_wait) {
+  end_finished_print_job(pf);
   bool changed = present_screen(pf);
   int timeout = 0;
   if (may_wait) {
