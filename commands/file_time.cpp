@@ -1,8 +1,69 @@
-// Not built yet: these keep their place until their work lands.
 #include "commands/file_time.h"
 
-namespace kob {
+#include "commands/dialog.h"
+#include "commands/selection.h"
+#include "loop/main_screen.h"
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "ui/draw.h"
+#include "ui/text_input.h"
 
-void edit_file_time(Kob&) {}
+namespace kob {
+namespace {
+
+i16 ask_field(Kob& k, const char* prompt) {
+  clear_window(k);
+  move_cursor(k, 1, 1);
+  console_puts(k, prompt);
+  move_cursor(k, 1, 2);
+  return read_number(k);
+}
+
+// Puts n into the bits of word that start at shift and are mask wide.
+void store(u16& word, int shift, u16 mask, int n) {
+  word = u16((word & ~(mask << shift)) | ((n & mask) << shift));
+}
+
+}  // namespace
+
+void edit_file_time(Kob& k) {
+  const FileEntry* e = acted_entry(k);
+  // An entry that cannot be opened for writing has nothing to change.
+  Stream* s = e ? open_stream(k, e->name, "r+b") : nullptr;
+  u16 time = 0, date = 0;
+  if (!s || get_file_time(k, s, time, date) != 0) {
+    if (s) close_stream(k, s);
+    close_dialog(k);
+    return;
+  }
+
+  move_cursor(k, 1, 1);
+  console_print(k, "  DATE %02u - %02u - %02u", unsigned(date & 31), unsigned((date >> 5) & 15),
+                unsigned((date >> 9) + 1980));
+  move_cursor(k, 1, 2);
+  console_print(k, "  TIME %02u : %02u : %02u", unsigned(time >> 11), unsigned((time >> 5) & 63),
+                unsigned((time & 31) * 2));
+  move_cursor(k, 1, 3);
+  console_puts(k, "    <ENTER> Change.");
+  const int choice = wait_choice(k);
+  set_colors(k, 15, 0);
+
+  if (choice == 13) {
+    store(date, 0, 31, ask_field(k, "DATE Day:"));
+    store(date, 5, 15, ask_field(k, "DATE Mouth:"));
+    i16 year = ask_field(k, "DATE Year:(1980-2008)");
+    if (year >= 1980 && year <= 2008) year = i16(year - 1980);
+    store(date, 9, 127, year);
+    store(time, 11, 31, ask_field(k, "TIME: Hour"));
+    store(time, 5, 63, ask_field(k, "TIME Min:"));
+    store(time, 0, 31, ask_field(k, "TIME Sec:") >> 1);
+    set_file_time(k, s, time, date);
+    set_window(k, 1, 3, 80, 25);
+    clear_window(k);
+    draw_main_screen(k);
+  }
+  close_stream(k, s);
+  close_dialog(k);
+}
 
 }  // namespace kob

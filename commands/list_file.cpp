@@ -1,8 +1,51 @@
-// Not built yet: these keep their place until their work lands.
 #include "commands/list_file.h"
 
-namespace kob {
+#include "commands/dialog.h"
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "ui/draw.h"
 
-void save_list_file(Kob&) {}
+namespace kob {
+namespace {
+
+// Writes the listing; false when the file could not be made or written whole.
+bool write_list(Kob& k) {
+  Stream* s = open_stream(k, "list.DIR", "w");
+  if (!s) return false;
+  bool ok = true;
+  const Panel& p = k.panel;
+  for (int i = 0; i < p.file_count && i < Panel::kTableSize; ++i) {
+    const FileEntry& e = p.file_table[i];
+    if (stream_printf(k, s, "%3d  %15s  %20s  %10ld %6s\n", i + 1, p.current_dir, e.name, long(e.size),
+                      e.attr_text) < 0)
+      ok = false;
+  }
+  if (stream_printf(k, s, "\n\nFILES:%d\n", int(p.file_count)) < 0) ok = false;
+  if (close_stream(k, s) != 0) ok = false;
+  return ok;
+}
+
+}  // namespace
+
+void save_list_file(Kob& k) {
+  beep(k, 100, 4);
+  move_cursor(k, 1, 1);
+  console_puts(k, "CREATE List.dir ?");
+  move_cursor(k, 1, 2);
+  console_puts(k, "<ENTER> SAVE.");
+  move_cursor(k, 1, 3);
+  console_puts(k, "<ESC> EXIT.");
+  if (wait_choice(k) == 13 && !write_list(k)) {
+    // A list that was not written must not pass for one that was.
+    beep(k, 100, 4);
+    clear_window(k);
+    move_cursor(k, 1, 1);
+    console_puts(k, "List.dir NOT WRITTEN !");
+    move_cursor(k, 1, 3);
+    console_puts(k, "<ESC> EXIT.");
+    wait_choice(k);
+  }
+  close_dialog(k);
+}
 
 }  // namespace kob
