@@ -89,4 +89,18 @@ void pump_input(Platform& pf, bool may_wait) {
   for (const host::InputEvent& e : pf.events) apply(pf, e);
 }
 
+void hold_screen(Platform& pf, int ms) {
+  present_screen(pf);
+  if (!pf.present.screen_owned || !pf.host.input || !pf.host.clock) return;
+  const int64_t until = pf.host.clock->unix_ms() + ms;
+  for (;;) {
+    const int64_t now = pf.host.clock->unix_ms();
+    if (now >= until || pf.pc.keyboard.has_key()) return;
+    pf.events.clear();
+    pf.host.input->poll(int(until - now), pf.events);
+    for (const host::InputEvent& e : pf.events) apply(pf, e);
+    present_screen(pf);
+  }
+}
+
 }  // namespace kob

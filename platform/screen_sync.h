@@ -10,6 +10,10 @@ namespace kob {
 // that redraw on every pass.
 void pump_input(Platform& pf, bool may_wait);
 
+// Shows the screen and keeps it in view for about ms milliseconds; a key ends
+// the wait early and stays in the keyboard buffer.
+void hold_screen(Platform& pf, int ms);
+
 // Shows the current frame if it differs from the last one shown.
 bool present_screen(Platform& pf);
 

@@ -26,6 +26,7 @@ class Session : public host::InterpreterSession {
     std::string s(text);
     write_stdout(pf_, s.c_str());
   }
+  void hold_message() override { hold_screen(pf_, 1000); }
   void hand_over_terminal() override {
     present_screen(pf_);
     if (pf_.host.display) pf_.host.display->suspend();

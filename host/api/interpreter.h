@@ -9,6 +9,8 @@ class InterpreterSession {
   virtual ~InterpreterSession() = default;
   // Text the interpreter shows itself (its messages), written at the cursor.
   virtual void print(std::string_view text) = 0;
+  // Keeps what was printed in view for a moment before the program draws again.
+  virtual void hold_message() {}
   // Before and after a child program uses the real terminal.
   virtual void hand_over_terminal() = 0;
   virtual void take_back_terminal() = 0;
