@@ -1,9 +1,57 @@
-// Not built yet: these keep their place until their work lands.
+// One page of the directory table inside the middle frame.
 #include "panel/list_view.h"
 
-namespace kob {
+#include <cstdio>
 
-void draw_list(Kob&) {}
-void draw_selected_row(Kob&, int) {}
+#include "loop/main_screen.h"
+#include "platform/console.h"
+#include "ui/draw.h"
+
+namespace kob {
+namespace {
+
+constexpr int kPageRows = 20;
+constexpr int kFirstRow = 4;
+
+void format_page_row(Kob& k, const FileEntry& e) {
+  snprintf(k.panel.line_buf, sizeof k.panel.line_buf, " %12s   %5s   %6ld Bytes", e.name, e.attr_text,
+           long(e.size));
+}
+
+}  // namespace
+
+void draw_list(Kob& k) {
+  Panel& p = k.panel;
+  set_window(k, 19, 4, 70, 24);
+  set_colors(k, 0, 0);
+  clear_window(k);
+  set_window(k, 1, 1, 80, 25);
+
+  const int attr = pair_attr(k.color_scheme.list_color);
+  int i = p.page_top;
+  for (; i < p.file_count && i < p.page_top + kPageRows; ++i) {
+    if (i < 0) continue;
+    format_page_row(k, p.file_table[i]);
+    put_text_direct(k, 25, i - p.page_top + kFirstRow, attr, p.line_buf);
+  }
+  // The first entry of the next page, when there is one.
+  if (i == p.page_top + kPageRows && i < p.file_count) {
+    move_cursor(k, 25, 24);
+    set_colors(k, k.color_scheme.list_color.fg, k.color_scheme.list_color.bg);
+    format_page_row(k, p.file_table[i]);
+    console_print(k, "%s", p.line_buf);
+  }
+}
+
+void draw_selected_row(Kob& k, int attr) {
+  Panel& p = k.panel;
+  // A selection past the table shows an empty entry rather than what lies beyond it.
+  static const FileEntry kEmpty{};
+  int index = p.page_top + p.cursor_row;
+  const FileEntry& e = (index >= 0 && index < Panel::kTableSize) ? p.file_table[index] : kEmpty;
+  snprintf(p.line_buf, sizeof p.line_buf, "      %12s   %5s   %6ld Bytes         ", e.name, e.attr_text,
+           long(e.size));
+  put_text_direct(k, 20, p.cursor_row + kFirstRow, attr, p.line_buf);
+}
 
 }  // namespace kob

@@ -1,9 +1,86 @@
-// Not built yet: these keep their place until their work lands.
+// The directory table and its scan.
 #include "panel/scan.h"
 
-namespace kob {
+#include <cstring>
 
-void clear_table(Kob&) {}
-void scan_directory(Kob&) {}
+#include "platform/dos.h"
+
+namespace kob {
+namespace {
+
+constexpr int kSearchMask = 2 | 4 | 16;  // hidden, system, directory
+
+struct AttrText {
+  u8 value;
+  const char* text;
+};
+
+// Exact attribute values only: any other combination keeps the plain "....".
+constexpr AttrText kAttrTable[] = {
+    {1, "...R."},  {2, ".H..."},  {3, ".H.R."},  {4, "..S.."},  {5, "..SR."},  {6, ".HS.."},
+    {7, ".HSR."},  {16, "<DIR>"}, {17, "<D.R>"}, {18, "<D.H>"}, {19, "<DRH>"}, {32, "....A"},
+    {33, "...RA"}, {34, ".H..A"}, {35, ".H.RA"}, {36, "..S.A"}, {37, "..SRA"}, {38, ".HS.A"},
+    {39, ".HSRA"},
+};
+
+void copy_text(char* to, const char* from, size_t capacity) {
+  size_t n = strnlen(from, capacity - 1);
+  memcpy(to, from, n);
+  to[n] = '\0';
+}
+
+void fill_entry(FileEntry& e, const FindRecord& rec) {
+  copy_text(e.name, rec.name, sizeof e.name);
+  e.size = rec.size;
+  copy_text(e.attr_text, "....", sizeof e.attr_text);
+  for (const AttrText& a : kAttrTable)
+    if (a.value == rec.attr) copy_text(e.attr_text, a.text, sizeof e.attr_text);
+  // Only the directory's own two entries carry the labels the loop acts on;
+  // a file that merely looks like them (an empty A.TXT) keeps its name.
+  if (strcmp(e.name, "..") == 0) {
+    copy_text(e.name, "_____DOWN", sizeof e.name);
+    copy_text(e.attr_text, " CD..", sizeof e.attr_text);
+  } else if (strcmp(e.name, ".") == 0) {
+    copy_text(e.name, "_____ROOT", sizeof e.name);
+    copy_text(e.attr_text, "CD\\ ", sizeof e.attr_text);
+  }
+}
+
+}  // namespace
+
+void clear_table(Kob& k) {
+  for (FileEntry& e : k.panel.file_table) e = FileEntry{};
+  k.panel.file_count = 0;
+}
+
+void scan_directory(Kob& k) {
+  Panel& p = k.panel;
+  clear_table(k);
+  if (p.saved_row != 0) {
+    p.cursor_row = p.saved_row;
+  } else {
+    p.cursor_row = 1;
+    p.saved_row = 1;
+  }
+
+  char cwd[sizeof p.current_dir];
+  if (get_cwd(k, cwd, sizeof cwd) == 0) copy_text(p.current_dir, cwd, sizeof p.current_dir);
+
+  FindRecord rec;
+  i16 i = 0;
+  int found = find_first(k, "*.*", kSearchMask, rec);
+  while (found == 0) {
+    fill_entry(p.file_table[i], rec);
+    if (++i >= Panel::kScanLimit) break;
+    found = find_next(k, rec);
+  }
+  p.file_count = i;
+
+  if (p.cursor_row > p.file_count || p.cursor_row + p.page_top > p.file_count + 1) {
+    p.cursor_row = 0;
+    p.cursor_index = 0;
+    p.page_top = 0;
+  }
+}
 
 }  // namespace kob
