@@ -23,7 +23,8 @@ void show_clock(Kob& k) {
   console_print(k, "%s", text);
 }
 
-// One pass while no key waits; a key of its own (from the mouse) ends the poll.
+}  // namespace
+
 i16 poll_pass(Kob& k) {
   LoopState& l = k.loop;
   if (k.mouse.mouse_cursor_on == 1) mouse_op(k, k.mouse.mouse_x, k.mouse.mouse_y, 1);
@@ -39,6 +40,8 @@ i16 poll_pass(Kob& k) {
     l.current_shift = i16(l.current_shift + m.shift_rise);
   }
 }
+
+namespace {
 
 i16 read_key_code(Kob& k) {
   int c = read_key(k);

@@ -24,6 +24,10 @@ constexpr i16 kF12 = i16(0x8600u);
 
 // Steps of the command loop, each in its own file.
 
+// One pass of the poll while no key waits: the gestures, the clock and the
+// mouse. Returns a key that the mouse produced, or 0.
+i16 poll_pass(Kob& k);
+
 // The shift-state gestures of one poll pass, from the loop's previous and
 // current shift values.
 void fire_gestures(Kob& k);
