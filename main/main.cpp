@@ -24,7 +24,9 @@ int main(int argc, char** argv) {
   host::system::SystemClock clock;
   host::system::ProcessEnvironment environment;
   host::system::HostMachineInfo machine;
-  host::dosfs::Drives drives(host::dosfs::Drives::config_from_environment());
+  host::dosfs::Drives::Config drive_config = host::dosfs::Drives::config_from_environment();
+  drive_config.program_file = environment.own_executable();
+  host::dosfs::Drives drives(drive_config);
   const char* sound = getenv("KOB_SOUND");
   host::audio::SdlSpeaker speaker(!(sound && !strcmp(sound, "off")));
   host::printer::Spooler printer(host::printer::Spooler::setting_from_environment());

@@ -1,10 +1,17 @@
 #pragma once
+#include <array>
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "host/api/dosfs.h"
+#include "host/dosfs/listing.h"
 
 namespace host::dosfs {
+
+class AttributeStore;
 
 // DOS drives over host directories.
 class Drives final : public DosFs {
@@ -12,6 +19,8 @@ class Drives final : public DosFs {
   struct Config {
     std::map<char, std::string> roots;  // drive letter (upper case) -> host directory
     std::string cwd;                    // host working directory at start
+    std::string program_file;           // host path of the running executable, if known
+    AttributeStore* attributes = nullptr;  // where H/S/A bits live; null: the host's
   };
   // C: is "/", KOB_DRIVE_<LETTER> names others; the working directory is the process's.
   static Config config_from_environment();
@@ -47,7 +56,57 @@ class Drives final : public DosFs {
   std::string host_cwd() override;
 
  private:
+  struct Drive {
+    bool mapped = false;
+    std::string root;                // canonical host directory
+    std::vector<std::string> cwd;    // host names below the root
+  };
+  // A DOS path resolved to host names below its drive's root.
+  struct Path {
+    int drive = -1;
+    std::vector<std::string> parts;
+    bool exists = true;   // false: the last part is a name not (yet) on the host
+    bool named = false;   // the path names something beyond the drive's current directory
+    std::string typed;    // the last component as given
+  };
+  struct Search {
+    std::shared_ptr<const Listing> listing;
+    std::string dir;
+    int special = 2;  // 0: "." next, 1: ".." next, 2: the entries
+    size_t pos = 0;
+    char pattern[11] = {};
+    uint16_t mask = 0;
+    bool active = false;
+  };
+  struct Handle {
+    int fd = -1;
+    bool text = false;
+    int64_t base = 0;       // file offset of buf[0]
+    uint32_t len = 0, at = 0;
+    std::unique_ptr<char[]> buf;
+  };
+
+  bool resolve(const char* dos, Path& out);
+  std::string host_of(int drive, const std::vector<std::string>& parts, size_t count = SIZE_MAX) const;
+  std::string host_of(const Path& p) const { return host_of(p.drive, p.parts); }
+  std::string parent_of(const Path& p) const { return host_of(p.drive, p.parts, p.parts.size() - 1); }
+  std::string dos_names_of(int drive, const std::vector<std::string>& parts);
+  int attributes_of(const std::string& dir, const std::string& name, bool fat);
+  bool new_host_name(const Path& p, std::string& host_name);
+  bool is_current_dir_or_above(const Path& p) const;
+  int next_match(Search& s, FindRecord& rec);
+  Handle* handle(int h);
+  bool flush_read_buffer(Handle& h);
+
   Config config_;
+  AttributeStore* store_;
+  ProgramFile program_;
+  ListingCache cache_;
+  std::array<Drive, 26> drives_{};
+  int current_ = 2;
+  std::array<Search, 16> searches_{};
+  int next_search_ = 0;
+  std::vector<Handle> handles_;
 };
 
 }  // namespace host::dosfs

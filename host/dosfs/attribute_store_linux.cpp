@@ -1,0 +1,66 @@
+// Linux only: extended attributes and the FAT driver's attribute ioctls.
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/vfs.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+#include <linux/msdos_fs.h>
+
+#include <cerrno>
+
+#include "host/dosfs/attribute_store.h"
+
+namespace host::dosfs {
+namespace {
+
+constexpr const char* kName = "user.DOSATTRIB";
+constexpr long kMsdosMagic = 0x4d44;  // vfat and msdos
+
+class LinuxStore final : public AttributeStore {
+ public:
+  bool on_fat(const std::string& dir) override {
+    struct statfs s;
+    return statfs(dir.c_str(), &s) == 0 && s.f_type == kMsdosMagic;
+  }
+
+  int read(const std::string& path, bool fat) override {
+    if (fat) {
+      int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd < 0) return -1;
+      uint32_t bits = 0;
+      int r = ioctl(fd, FAT_IOCTL_GET_ATTRIBUTES, &bits);
+      ::close(fd);
+      return r == 0 ? int(bits & 0xFF) : -1;
+    }
+    uint8_t buf[256];
+    ssize_t n = getxattr(path.c_str(), kName, buf, sizeof buf);
+    if (n < 0) return -1;
+    return decode_dosattrib(buf, size_t(n));
+  }
+
+  bool write(const std::string& path, uint8_t bits, bool fat) override {
+    if (fat) {
+      int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd < 0) return false;
+      uint32_t v = bits;
+      int r = ioctl(fd, FAT_IOCTL_SET_ATTRIBUTES, &v);
+      ::close(fd);
+      return r == 0;
+    }
+    std::string text = encode_dosattrib(bits);
+    return setxattr(path.c_str(), kName, text.data(), text.size(), 0) == 0;
+  }
+
+  bool erase(const std::string& path) override {
+    return removexattr(path.c_str(), kName) == 0 || errno == ENODATA;
+  }
+};
+
+}  // namespace
+
+AttributeStore& host_attribute_store() {
+  static LinuxStore store;
+  return store;
+}
+
+}  // namespace host::dosfs

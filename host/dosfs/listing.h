@@ -1,0 +1,62 @@
+#pragma once
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace host::dosfs {
+
+class AttributeStore;
+
+struct DirEntry {
+  std::string host;  // the host name, any bytes
+  std::string dos;   // its short name, code page 437
+};
+
+// One host directory as DOS sees it: its entries sorted by short name.
+struct Listing {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  timespec mtime{}, ctime{};
+  bool fat = false;
+  std::vector<DirEntry> entries;
+
+  // A DOS name, matched against the short names without regard to case, then
+  // against the host names (the exact name first).
+  const DirEntry* find(std::string_view name) const;
+  const DirEntry* find_host(std::string_view host_name) const;
+  // Whether a host name differs from another entry's only in case.
+  bool has_case_variant(std::string_view host_name) const;
+
+  std::unordered_map<std::string, uint32_t> by_dos, by_host, by_folded_host;
+};
+
+// Identifies the program's own file, which lists as KOB.EXE.
+struct ProgramFile {
+  bool set = false;
+  dev_t dir_dev = 0, dev = 0;
+  ino_t dir_ino = 0, ino = 0;
+  std::string name;
+};
+
+// Directory listings, kept until the directory changes.
+class ListingCache {
+ public:
+  ListingCache(const ProgramFile& program, AttributeStore& store) : program_(program), store_(store) {}
+  // The listing of a host directory; an empty one when it cannot be read.
+  std::shared_ptr<const Listing> get(const std::string& dir);
+  void forget(const std::string& dir) { cache_.erase(dir); }
+
+ private:
+  std::shared_ptr<const Listing> read(const std::string& dir, const struct stat& st);
+  const ProgramFile& program_;
+  AttributeStore& store_;
+  std::unordered_map<std::string, std::shared_ptr<const Listing>> cache_;
+};
+
+
+}  // namespace host::dosfs
