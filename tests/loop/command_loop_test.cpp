@@ -176,8 +176,8 @@ TEST_F(CommandLoopTest, EnterChangesIntoDirectoriesAndTheSpecialEntries) {
     std::vector<Step> keys{home()};
     for (int i = 0; i < c.entry; ++i) keys.push_back(down());
     keys.push_back(c.key);
-    keys.push_back(esc());
-    s.run(keys);
+    // Stopped before another key's bound check can move the selection.
+    EXPECT_THROW(s.run(keys), host::headless::ScriptEnded);
     EXPECT_EQ(std::string(s.k().panel.current_dir), c.dir);
     EXPECT_EQ(s.k().panel.cursor_row, 1);
     EXPECT_EQ(s.k().panel.page_top, 0);
@@ -208,7 +208,7 @@ TEST_F(CommandLoopTest, EmptyTableOrSelectionPastTheEndActsOnNothing) {
   run(keys);
   EXPECT_EQ(k().panel.cursor_index, -1);
   EXPECT_TRUE(m.hw.interpreter.lines.empty());
-  EXPECT_EQ(m.text(24, 2, 32), "No:1   DIR:       C:\\   Files:  0");
+  EXPECT_EQ(m.text(24, 2, 33), "No:1   DIR:       C:\\   Files:  0");
 
   // Two places past the last entry, as a rescan may leave it: still one place
   // past after the next key, so the command has nothing to act on.
