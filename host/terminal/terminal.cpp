@@ -1,15 +1,285 @@
-// Not built yet: shows nothing and reads nothing until the terminal binding lands.
 #include "host/terminal/terminal.h"
 
+#include <errno.h>
+#include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "host/terminal/signals.h"
+#include "host/terminal/tty.h"
 
 namespace host::terminal {
+namespace {
 
-Terminal::Terminal(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_(out_fd) {}
-Terminal::~Terminal() = default;
-void Terminal::present(const Frame&) {}
-void Terminal::suspend() {}
-void Terminal::resume() {}
-void Terminal::poll(int timeout_ms, std::vector<InputEvent>&) { ::poll(nullptr, 0, timeout_ms); }
+constexpr const char* kMouseOn = "\x1b[?1003h\x1b[?1006h";
+constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
+constexpr const char* kKittyPush = "\x1b[>31u";
+constexpr const char* kKittyPop = "\x1b[<u";
+// Kitty flags, then synchronized output, then DA1: every terminal answers
+// DA1, in order, so a missing reply before it means "not supported".
+constexpr const char* kQueries = "\x1b[?u\x1b[?2026$p\x1b[c";
+// How long to wait for the DA1 reply before taking it as lost.
+constexpr int kDetectGiveUpMs = 2000;
+// The Linux console's shift state can only be polled.
+constexpr int kConsolePollMs = 20;
+
+void write_str(int fd, const std::string& s) { write_all(fd, s.data(), s.size()); }
+
+}  // namespace
+
+Terminal::Terminal(int in_fd, int out_fd)
+    : in_fd_(in_fd), out_fd_(out_fd), renderer_(caps_), last_time_(Clock::now()) {
+  caps_ = capabilities_from_environment(getenv("COLORTERM"), getenv("TERM"));
+}
+
+Terminal::~Terminal() {
+  if (taken_) {
+    wait_for_replies();
+    undo::undo_all();
+    remove_signal_handlers();
+  }
+  for (int fd : wake_)
+    if (fd >= 0) close(fd);
+}
+
+void Terminal::take_first_time() {
+  if (taken_) return;
+  taken_ = true;
+  if (pipe(wake_) == 0) {
+    for (int fd : wake_) {
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+      fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+  }
+  undo::attach(in_fd_, out_fd_);
+  install_signal_handlers(wake_[1]);
+  if (console_.open(in_fd_)) {
+    caps_.linux_console = true;
+    int bits = console_.shift_bits();
+    console_bits_ = bits < 0 ? 0 : bits;
+  }
+  parser_.set_rxvt(caps_.rxvt_keys);
+  parser_.set_stand_ins(!caps_.linux_console);
+  take_input(false);
+  write_str(out_fd_, kQueries);
+  take_screen();
+  last_time_ = Clock::now();
+}
+
+void Terminal::take_input(bool with_kitty) {
+  if (input_taken_) return;
+  undo::enter_raw_mode();
+  undo::push(Undo::Mouse, kMouseOn, kMouseOff);
+  undo::push(Undo::Focus, "\x1b[?1004h", "\x1b[?1004l");
+  if (with_kitty) push_kitty();
+  input_taken_ = true;
+}
+
+// Until the reply is in, the flags are pushed anyway: a terminal without
+// the protocol ignores both the push and its pop.
+void Terminal::push_kitty() {
+  if (detected_ && !caps_.kitty_keyboard) return;
+  undo::push(Undo::Kitty, kKittyPush, kKittyPop);
+}
+
+void Terminal::take_screen() {
+  if (screen_taken_) return;
+  // The main and the alternate screen keep separate flag stacks.
+  bool kitty = undo::has(Undo::Kitty);
+  undo::undo_to(Undo::Kitty);
+  undo::push(Undo::AltScreen, "\x1b[?1049h", "\x1b[?1049l");
+  undo::push(Undo::Cursor, "", caps_.cursor_shape ? "\x1b[?2026l\x1b[0m\x1b[0 q\x1b[?25h" : "\x1b[0m\x1b[?0c\x1b[?25h");
+  if (kitty || !detected_) push_kitty();
+  screen_taken_ = true;
+  read_size();
+  renderer_.invalidate();
+}
+
+void Terminal::read_size() {
+  winsize ws{};
+  if (ioctl(out_fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0)
+    renderer_.set_size(ws.ws_col, ws.ws_row);
+}
+
+void Terminal::present(const Frame& frame) {
+  take_first_time();
+  take_screen();
+  size_t n = size_t(frame.cols) * size_t(frame.rows) * 2;
+  last_cells_.assign(frame.cells, frame.cells + n);
+  last_frame_ = frame;
+  last_frame_.cells = last_cells_.data();
+  have_frame_ = true;
+  out_buf_.clear();
+  renderer_.render(last_frame_, out_buf_);
+  write_str(out_fd_, out_buf_);
+}
+
+void Terminal::redraw() {
+  if (!screen_taken_ || !have_frame_) return;
+  out_buf_.clear();
+  renderer_.render(last_frame_, out_buf_);
+  write_str(out_fd_, out_buf_);
+}
+
+// The child continues below what the program last wrote, as on the PC: the
+// main screen shows the frame's rows down to the cursor, the cursor where it was.
+void Terminal::suspend() {
+  if (!taken_ || !input_taken_) return;
+  undo::undo_all();
+  input_taken_ = screen_taken_ = false;
+  pending_.clear();
+  if (!have_frame_) return;
+  Capabilities plain = caps_;
+  plain.sync_output = false;
+  Renderer text(plain);
+  winsize ws{};
+  if (ioctl(out_fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) text.set_size(ws.ws_col, ws.ws_row);
+  Frame f = last_frame_;
+  f.rows = std::min(f.rows, f.cursor_row + 1);
+  f.mouse_col = f.mouse_row = -1;
+  f.cursor_hidden = false;
+  std::string out;
+  text.render(f, out);
+  out += caps_.cursor_shape ? "\x1b[0m\x1b[0 q" : "\x1b[0m\x1b[?0c";
+  write_str(out_fd_, out);
+}
+
+void Terminal::resume() {
+  if (!taken_) return;
+  take_input(true);
+  last_time_ = Clock::now();
+}
+
+int Terminal::elapsed_ms() {
+  Clock::time_point now = Clock::now();
+  int ms = int(std::chrono::duration_cast<std::chrono::milliseconds>(now - last_time_).count());
+  if (ms > 0) last_time_ += std::chrono::milliseconds(ms);
+  return ms;
+}
+
+void Terminal::learn_from_replies() {
+  if (detected_) return;
+  if (!parser_.da1_seen() && detect_wait_ms_ < kDetectGiveUpMs) return;
+  detected_ = true;
+  int flags = parser_.kitty_reply_before_da1() ? parser_.kitty_flags_reply() : -1;
+  // Bare modifiers need every key as an escape (8) and release events (2).
+  caps_.kitty_keyboard = flags > 0;
+  parser_.set_kitty(flags > 0 && (flags & 1));
+  if (flags > 0 && (flags & 10) == 10) parser_.set_stand_ins(false);
+  int sync = parser_.sync_mode_reply();
+  caps_.sync_output = sync >= 1 && sync <= 3;
+  if (!caps_.kitty_keyboard && undo::has(Undo::Kitty)) undo::undo_to(Undo::Kitty);
+}
+
+// Reads what the terminal sent; false when it is gone.
+bool Terminal::read_input() {
+  char buf[4096];
+  for (;;) {
+    ssize_t n = ::read(in_fd_, buf, sizeof buf);
+    if (n > 0) {
+      parser_.feed(std::string_view(buf, size_t(n)), scratch_);
+      if (size_t(n) < sizeof buf) return true;
+      continue;
+    }
+    if (n < 0 && (errno == EINTR)) continue;
+    if (n < 0 && errno == EAGAIN) return true;
+    return false;
+  }
+}
+
+// One change of the shift state per poll: the program compares the byte of
+// one poll with the next, so a press and its release must not come together.
+void Terminal::deliver(std::vector<InputEvent>& out) {
+  while (!pending_.empty()) {
+    InputEvent e = pending_.front();
+    pending_.pop_front();
+    out.push_back(e);
+    if (e.kind == InputEvent::Kind::Shift) break;
+  }
+}
+
+void Terminal::poll(int timeout_ms, std::vector<InputEvent>& out) {
+  take_first_time();
+  if (!pending_.empty()) {
+    deliver(out);
+    return;
+  }
+  Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(0, timeout_ms));
+  for (;;) {
+    int wait = int(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+    wait = std::max(0, wait);
+    int pt = parser_.timeout_ms();
+    if (pt >= 0) wait = std::min(wait, pt);
+    if (console_.available()) wait = std::min(wait, kConsolePollMs);
+    pollfd fds[2] = {{in_fd_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+    int nfds = wake_[0] >= 0 ? 2 : 1;
+    int r = input_taken_ ? ::poll(fds, nfds, wait) : ::poll(fds + 1, nfds - 1, wait);
+    if (!input_taken_) {
+      fds[1].revents = fds[0].revents;
+      fds[0].revents = 0;
+    }
+    int ms = elapsed_ms();
+    if (!detected_) detect_wait_ms_ += ms;
+    scratch_.clear();
+    parser_.elapse(ms, scratch_);
+    if (r > 0 && nfds == 2 && (fds[1].revents & POLLIN)) {
+      char b[64];
+      bool resized = false;
+      while (::read(wake_[0], b, sizeof b) > 0) resized = true;
+      if (resized) {
+        read_size();
+        redraw();
+      }
+    }
+    if (r > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+      // The terminal is gone: end as a hang-up would.
+      if (!read_input() || (fds[0].revents & (POLLHUP | POLLERR) && !(fds[0].revents & POLLIN))) raise(SIGHUP);
+    }
+    learn_from_replies();
+    if (console_.available() && input_taken_) {
+      int bits = console_.shift_bits();
+      if (bits >= 0 && bits != console_bits_) {
+        uint8_t set = uint8_t(bits & ~console_bits_), clear = uint8_t(console_bits_ & ~bits);
+        // Each change on its own, so that two keys changed in one look count as two.
+        for (uint8_t bit = 1; bit; bit = uint8_t(bit << 1)) {
+          if (set & bit) scratch_.push_back(InputEvent::shift(bit, 0));
+          if (clear & bit) scratch_.push_back(InputEvent::shift(0, bit));
+        }
+        console_bits_ = bits;
+      }
+      if (bits >= 0) {
+        uint8_t mods = 0;
+        if (bits & (kLeftShift | kRightShift)) mods |= kModShift;
+        if (bits & kCtrl) mods |= kModCtrl;
+        if (bits & kAlt) mods |= kModAlt;
+        parser_.set_legacy_mods(mods);
+      }
+    }
+    if (!scratch_.empty()) {
+      pending_.insert(pending_.end(), scratch_.begin(), scratch_.end());
+      scratch_.clear();
+      deliver(out);
+      return;
+    }
+    if (Clock::now() >= deadline) return;
+  }
+}
+
+void Terminal::wait_for_replies() {
+  // Replies still on their way would land in the shell: let them come here.
+  int waited = 0;
+  while (!detected_ && !parser_.da1_seen() && waited < 200 && input_taken_) {
+    pollfd p{in_fd_, POLLIN, 0};
+    int r = ::poll(&p, 1, 20);
+    waited += 20;
+    scratch_.clear();
+    if (r > 0 && !read_input()) break;
+  }
+}
 
 }  // namespace host::terminal

@@ -1,10 +1,22 @@
 #pragma once
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
 #include "host/api/display.h"
 #include "host/api/input.h"
+#include "host/terminal/capabilities.h"
+#include "host/terminal/input_parser.h"
+#include "host/terminal/linux_console.h"
+#include "host/terminal/renderer.h"
 
 namespace host::terminal {
 
-// The real terminal as display and input device.
+// The real terminal as display and input device. The terminal is taken at
+// the first present() or poll(), not before: a program that only prints to
+// its caller and ends never owns the screen.
 class Terminal final : public Display, public Input {
  public:
   Terminal(int in_fd, int out_fd);
@@ -14,8 +26,39 @@ class Terminal final : public Display, public Input {
   void resume() override;
   void poll(int timeout_ms, std::vector<InputEvent>& out) override;
 
+  const Capabilities& capabilities() const { return caps_; }
+
  private:
+  using Clock = std::chrono::steady_clock;
+  void take_first_time();
+  void take_input(bool push_kitty);
+  void take_screen();
+  void push_kitty();
+  void read_size();
+  void redraw();
+  void learn_from_replies();
+  void deliver(std::vector<InputEvent>& out);
+  int elapsed_ms();
+  bool read_input();
+  void wait_for_replies();
+
   int in_fd_, out_fd_;
+  int wake_[2] = {-1, -1};
+  Capabilities caps_;
+  InputParser parser_;
+  Renderer renderer_;
+  LinuxConsole console_;
+  int console_bits_ = 0;
+  std::deque<InputEvent> pending_;
+  std::vector<InputEvent> scratch_;
+  std::vector<uint8_t> last_cells_;
+  Frame last_frame_;
+  bool have_frame_ = false;
+  bool taken_ = false, input_taken_ = false, screen_taken_ = false;
+  bool detected_ = false;
+  int detect_wait_ms_ = 0;
+  Clock::time_point last_time_;
+  std::string out_buf_;
 };
 
 }  // namespace host::terminal

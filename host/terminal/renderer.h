@@ -1,0 +1,49 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/api/display.h"
+#include "host/terminal/capabilities.h"
+
+namespace host::terminal {
+
+// Turns frames into terminal bytes. Remembers what the terminal shows (cells,
+// cursor, current attribute) so that a frame costs only its changed cells,
+// the cheapest cursor moves and the attribute differences.
+class Renderer {
+ public:
+  explicit Renderer(const Capabilities& caps) : caps_(caps) {}
+
+  // The terminal's size; a change forgets what it shows.
+  void set_size(int cols, int rows);
+  int cols() const { return cols_; }
+  int rows() const { return rows_; }
+  // Another program used the terminal: the next frame clears and redraws all.
+  void invalidate();
+
+  // Appends the bytes that make the terminal show frame.
+  void render(const Frame& frame, std::string& out);
+
+  // The SGR colour parameters of a PC attribute, as this terminal takes them.
+  std::string colour_params(uint8_t attr) const;
+
+ private:
+  static constexpr uint32_t kUnknown = 0xFFFFFFFF;
+  void move_to(const Frame& f, int row, int col, std::string& out);
+  void set_attr(uint8_t attr, std::string& out);
+  void put_cell(uint8_t ch, uint8_t attr, std::string& out);
+  uint32_t wanted(const Frame& f, int row, int col) const;
+  void show_cursor(const Frame& f, std::string& out);
+
+  const Capabilities& caps_;
+  int cols_ = 80, rows_ = 25;
+  std::vector<uint32_t> shown_;  // per terminal cell: char | attr << 8, or kUnknown
+  bool cleared_ = false;         // the screen is known to hold what shown_ says
+  int cur_row_ = -1, cur_col_ = -1;  // -1: not known
+  int attr_ = -1;                    // -1: not known
+  int cursor_visible_ = -1;          // -1: not known
+  int cursor_style_ = -1;
+};
+
+}  // namespace host::terminal

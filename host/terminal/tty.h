@@ -1,0 +1,31 @@
+#pragma once
+#include <cstddef>
+
+namespace host::terminal {
+
+// Every mode this binding sets on the terminal pushes its own undo here; the
+// undos run in reverse on every way out: normal end, a hand-over to a child,
+// a fatal signal. The stack lives in static storage so that a signal
+// handler can run it (write and tcsetattr only).
+enum class Undo : unsigned char { Termios, Mouse, Focus, AltScreen, Cursor, Kitty };
+
+namespace undo {
+
+// The terminal whose modes the stack undoes: its input (termios) and output fds.
+void attach(int in_fd, int out_fd);
+// Raw input; the undo restores the settings found at the first call.
+bool enter_raw_mode();
+// Writes bytes now and pushes undo_bytes for later.
+void push(Undo tag, const char* bytes, const char* undo_bytes);
+bool has(Undo tag);
+// Runs and drops the undos from the top down to and including tag.
+void undo_to(Undo tag);
+// Runs every undo. Async-signal-safe.
+void undo_all() noexcept;
+
+}  // namespace undo
+
+// Writes all of data to fd, retrying short writes.
+void write_all(int fd, const char* data, size_t size) noexcept;
+
+}  // namespace host::terminal
