@@ -1,10 +1,146 @@
-// Not built yet: silent until the audio binding lands.
+// The speaker as a square wave queued on an SDL audio device.
 #include "host/audio/sdl_speaker.h"
 
+#include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
 namespace host::audio {
+namespace {
+
+// Audio libraries report a missing sound card on stderr, which is the screen
+// while the program runs; hold it off while the device is looked for.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    if (!isatty(STDERR_FILENO)) return;
+    int null_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null_fd < 0) return;
+    fflush(stderr);
+    saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (saved_ >= 0) dup2(null_fd, STDERR_FILENO);
+    close(null_fd);
+  }
+  ~QuietStderr() {
+    if (saved_ < 0) return;
+    fflush(stderr);
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
+void no_log(void*, int, SDL_LogPriority, const char*) {}
+
+constexpr int kChunkSamples = SdlSpeaker::kSampleRate / 20;  // 50 ms: long tones stream
+constexpr int kRampSamples = SdlSpeaker::kSampleRate / 4000;  // 0.25 ms in and out
+constexpr double kStallGraceMs = 500;
+
+double ms_of_bytes(uint32_t bytes) { return bytes / 2 * 1000.0 / SdlSpeaker::kSampleRate; }
+
+}  // namespace
 
 SdlSpeaker::SdlSpeaker(bool enabled) : enabled_(enabled) {}
-SdlSpeaker::~SdlSpeaker() = default;
-void SdlSpeaker::tone(int, double) {}
+
+SdlSpeaker::~SdlSpeaker() {
+  if (!device_) return;
+  // Let what is queued sound to its end rather than cut it off with a click.
+  uint32_t left = SDL_GetQueuedAudioSize(device_);
+  if (wait_until_queued(0, ms_of_bytes(left) + kStallGraceMs))
+    SDL_Delay(Uint32(1000 * buffer_samples_ / kSampleRate + 5));
+  close_device();
+}
+
+bool SdlSpeaker::open_device() {
+  if (device_) return true;
+  if (failed_) return false;
+  ++open_attempts_;
+  failed_ = true;  // until the device is there
+  QuietStderr quiet;
+  SDL_LogSetOutputFunction(no_log, nullptr);
+  // The terminal binding owns SIGINT and SIGTERM.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "kob");
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  SDL_AudioSpec want{};
+  want.freq = kSampleRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = 512;
+  SDL_AudioSpec got{};
+  // No allowed changes: SDL converts to whatever the device really takes.
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
+  if (!device_) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  buffer_samples_ = got.samples ? got.samples : want.samples;
+  SDL_PauseAudioDevice(device_, 0);
+  failed_ = false;
+  return true;
+}
+
+void SdlSpeaker::close_device() {
+  if (!device_) return;
+  SDL_CloseAudioDevice(device_);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  device_ = 0;
+}
+
+bool SdlSpeaker::wait_until_queued(uint32_t bytes, double max_ms) {
+  Uint64 start = SDL_GetTicks64();
+  for (;;) {
+    uint32_t queued = SDL_GetQueuedAudioSize(device_);
+    if (queued <= bytes) return true;
+    if (SDL_GetAudioDeviceStatus(device_) != SDL_AUDIO_PLAYING) return false;
+    if (double(SDL_GetTicks64() - start) > max_ms) return false;
+    double excess = ms_of_bytes(queued - bytes);
+    SDL_Delay(Uint32(std::clamp(excess, 1.0, 20.0)));
+  }
+}
+
+void SdlSpeaker::tone(int freq_hz, double duration_ms) {
+  if (!enabled_ || freq_hz <= 18 || !(duration_ms > 0)) return;
+  if (!open_device()) return;
+
+  const int64_t total = std::llround(duration_ms * kSampleRate / 1000.0);
+  if (total <= 0) return;
+  const int64_t ramp = std::max<int64_t>(1, std::min<int64_t>(kRampSamples, total / 4));
+  // Above half the sample rate the wave cannot be drawn; it was never heard either.
+  const bool audible = 2LL * freq_hz < kSampleRate;
+  // Keep about two device buffers queued, so that tone after tone plays without a gap.
+  const uint32_t lead = uint32_t(2 * buffer_samples_ * sizeof(int16_t));
+
+  for (int64_t start = 0; start < total; start += kChunkSamples) {
+    int64_t end = std::min<int64_t>(total, start + kChunkSamples);
+    chunk_.resize(size_t(end - start));
+    for (int64_t i = start; i < end; ++i) {
+      int16_t v = 0;
+      if (audible) {
+        bool low = (2LL * freq_hz * i / kSampleRate) & 1;
+        // A short ramp at each end: no step from silence to full level.
+        int64_t edge = std::min({i + 1, total - i, ramp});
+        v = int16_t((low ? -kAmplitude : kAmplitude) * edge / ramp);
+      }
+      chunk_[size_t(i - start)] = v;
+    }
+    uint32_t bytes = uint32_t(chunk_.size() * sizeof(int16_t));
+    if (SDL_QueueAudio(device_, chunk_.data(), bytes) != 0 ||
+        !wait_until_queued(lead, ms_of_bytes(SDL_GetQueuedAudioSize(device_)) + kStallGraceMs)) {
+      // A device that stops taking samples is given up: silence from here on.
+      close_device();
+      failed_ = true;
+      return;
+    }
+  }
+}
 
 }  // namespace host::audio
