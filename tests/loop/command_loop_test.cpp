@@ -190,7 +190,7 @@ TEST_F(CommandLoopTest, EnterChangesIntoDirectoriesAndTheSpecialEntries) {
 TEST_F(CommandLoopTest, EnterOnAProgramGoesToTheLaunchStep) {
   m.disk.write("PROG.EXE", "MZ");
   start_up();
-  run({home(), enter(), esc()});
+  run({home(), enter(), ch('x'), esc()});  // a key after the program returns
   ASSERT_EQ(m.hw.interpreter.lines.size(), 1u);
   EXPECT_NE(m.hw.interpreter.lines[0].find("PROG.EXE"), std::string::npos);
 }

@@ -277,5 +277,21 @@ TEST_F(MouseLoopTest, ClickOnAListRowThenEnterActsOnThatEntry) {
   EXPECT_EQ(std::string(k().panel.current_dir), "C:\\BETA");
 }
 
+TEST_F(MouseLoopTest, FunctionKeyCellRunsTheCommandOfTheSetCurrentThen) {
+  m.disk.write("A.TXT", "a");
+  m.disk.write("B.TXT", "b");
+  scan_directory(k());
+  draw_list(k());
+  // CTRL SWITCH, then B.TXT (mouse row 4), then F5: PROTECT of the CTRL set.
+  run({tap_caps(), left(5, 23), up_left(5, 23), Step::idle(), left(40, 4), up_left(40, 4), Step::idle(),
+       left(4, 11), up_left(4, 11), Step::idle(), esc()});
+  EXPECT_EQ(k().ctrl_set, 1);
+  EXPECT_STREQ(k().panel.file_table[1].attr_text, "...R.");
+  EXPECT_STREQ(k().panel.file_table[0].attr_text, "....");
+  int clicks = 0;
+  for (auto& t : m.hw.audio.tones) clicks += t.freq == 1000;
+  EXPECT_EQ(clicks, 1);
+}
+
 }  // namespace
 }  // namespace kob::test
