@@ -78,7 +78,9 @@ TEST_F(TextInputTest, ReadLineCases) {
     EXPECT_EQ(std::string(buf), c.text);
     EXPECT_EQ(buf[c.field + 1], 'Z') << "wrote past the field";
     EXPECT_TRUE(m.hw.input.finished()) << "keys left over";
-    if (!c.shown.empty()) EXPECT_EQ(m.text(33, 14, int(c.shown.size())), c.shown);
+    if (!c.shown.empty()) {
+      EXPECT_EQ(m.text(33, 14, int(c.shown.size())), c.shown);
+    }
   }
 }
 
