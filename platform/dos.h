@@ -32,6 +32,9 @@ int stream_getc(Platform& pf, Stream* s);  // a byte, or -1 with the end-of-file
 bool stream_eof(const Stream* s);
 int stream_getpos(Platform& pf, Stream* s, i32& pos);
 int stream_setpos(Platform& pf, Stream* s, i32 pos);
+// The whole host position, for files past the 32-bit offsets DOS has.
+int stream_getpos64(Platform& pf, Stream* s, int64_t& pos);
+int stream_setpos64(Platform& pf, Stream* s, int64_t pos);
 int get_file_time(Platform& pf, Stream* s, u16& time, u16& date);
 int set_file_time(Platform& pf, Stream* s, u16 time, u16 date);
 // Standard output and input.

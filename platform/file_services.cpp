@@ -92,6 +92,20 @@ int stream_setpos(Platform& pf, Stream* s, i32 pos) {
   return pf.host.dos->set_pos(s->handle, pos);
 }
 
+int stream_getpos64(Platform& pf, Stream* s, int64_t& pos) {
+  if (!s || !s->in_use) return -1;
+  int64_t p = pf.host.dos->get_pos(s->handle);
+  if (p < 0) return -1;
+  pos = p;
+  return 0;
+}
+
+int stream_setpos64(Platform& pf, Stream* s, int64_t pos) {
+  if (!s || !s->in_use || pos < 0) return -1;
+  s->eof = false;
+  return pf.host.dos->set_pos(s->handle, pos);
+}
+
 int get_file_time(Platform& pf, Stream* s, u16& time, u16& date) {
   if (!s || !s->in_use) return -1;
   return pf.host.dos->get_file_time(s->handle, time, date);

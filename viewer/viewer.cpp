@@ -1,9 +1,176 @@
-// Not built yet: these keep their place until their work lands.
+// The paged text viewer and the print command.
 #include "viewer/viewer.h"
 
-namespace kob {
+#include "app/screen_setup.h"
+#include "commands/dialog.h"
+#include "loop/main_screen.h"
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "ui/draw.h"
 
-void view_file(Kob&) {}
-bool print_cmd(Kob&) { return false; }
+namespace kob {
+namespace {
+
+constexpr int kPageCells = 1760;  // 22 rows of 80
+constexpr int kBackTest = 903;
+constexpr int kBackStep = 1804;
+
+enum class PageEnd { Next, Back, Quit };
+
+bool entry_selected(const Kob& k) {
+  return k.panel.cursor_index >= 0 && k.panel.cursor_index < k.panel.file_count;
+}
+
+// The page area, cleared and taken back into page_buffer as blank cells.
+void start_page(Kob& k) {
+  set_window(k, 1, 3, 80, 25);
+  set_colors(k, 15, 0);
+  clear_window(k);
+  save_rect(k, 1, 3, 80, 24, k.viewer.page_buffer);
+}
+
+void show_status(Kob& k) {
+  move_cursor(k, 30, 23);
+  console_print(k, "Page:%d  Bytes:%ld", int(k.viewer.page_number), long(k.viewer.page_end_pos));
+}
+
+int read_full_key(Kob& k) {
+  int key = read_key(k);
+  if (key == 0) key = read_key(k) * 256;
+  return key;
+}
+
+// Sends the bytes read since the last printed page, watching for Esc after each.
+void print_page(Kob& k) {
+  ViewerState& v = k.viewer;
+  set_cursor_shape(k, 2);
+  int column = 1, row = 1;
+  for (int i = 0; i < v.print_length; ++i) {
+    printer_op(k, 0, v.print_buffer[i], 0);
+    if (key_ready(k)) {
+      int key = read_key(k);
+      if (key == 27) {
+        v.print_mode = 0;
+        break;
+      }
+      // The whole of an extended key is dropped, so its scan code cannot
+      // come back later as a key of its own.
+      if (key == 0) read_key(k);
+    }
+    if (++column == 80) {
+      column = 0;
+      ++row;
+    }
+    move_cursor(k, column, row);
+  }
+  v.print_length = 0;
+  set_cursor_shape(k, 0);
+}
+
+PageEnd page_full(Kob& k, Stream* s) {
+  ViewerState& v = k.viewer;
+  restore_rect(k, 1, 3, 80, 24, v.page_buffer);
+  ++v.page_number;
+  stream_getpos64(k, s, v.page_end_host);
+  v.page_end_pos = i32(u32(v.page_end_host));
+  set_colors(k, 13, 0);
+  show_status(k);
+  if (v.print_mode == 1) print_page(k);
+  const int key = read_full_key(k);
+  if (key == 27) {
+    close_stream(k, s);
+    v.print_mode = 0;
+    clear_window(k);
+    return PageEnd::Quit;
+  }
+  PageEnd end = PageEnd::Next;
+  const bool back = key == 0x4800 || key == 0x4900 || key == 0x4700 || key == 1;
+  if (back && v.page_number >= 0) {
+    v.page_number = i16(v.page_number - 2);
+    // The step back is longer than the test allows for; a position that
+    // would land before the file's start starts it again instead.
+    if (v.page_end_host > kBackTest) v.page_end_host = v.page_end_host >= kBackStep ? v.page_end_host - kBackStep : 0;
+    v.page_end_pos = i32(u32(v.page_end_host));
+    stream_setpos64(k, s, v.page_end_host);
+    end = PageEnd::Back;
+  }
+  start_page(k);
+  return end;
+}
+
+void put_byte(Kob& k, int cell, int byte) { k.viewer.page_buffer[cell * 2] = u8(byte); }
+
+}  // namespace
+
+void view_file(Kob& k) {
+  if (!entry_selected(k)) return;
+  ViewerState& v = k.viewer;
+  start_page(k);
+  Stream* s = open_stream(k, k.panel.file_table[k.panel.cursor_index].name, "rb");
+  // Nothing to read means nothing to print either: no empty job.
+  if (s && v.print_mode == 1) printer_op(k, 1, 0, 0);
+  int cell = 0, column = 1;
+  v.page_number = 0;
+  v.page_end_pos = 0;
+  v.page_end_host = 0;
+  v.print_length = 0;
+
+  while (s && !stream_eof(s)) {
+    int c = stream_getc(k, s);
+    if (c < 0) break;
+    if (v.print_mode == 1 && v.print_length < int(sizeof v.print_buffer)) v.print_buffer[v.print_length++] = u8(c);
+    if (c == 0x0A) {
+      cell += 80 - column;
+      column = 80;
+      if (cell >= kPageCells) {
+        if (page_full(k, s) == PageEnd::Quit) return;
+        cell = 0;
+        column = 1;
+        continue;
+      }
+    } else {
+      if (c == 0x0D || c == 0x09) c = 0x20;
+      if (cell == kPageCells) {
+        PageEnd end = page_full(k, s);
+        if (end == PageEnd::Quit) return;
+        cell = 0;
+        column = 1;
+        if (end == PageEnd::Back) continue;
+      }
+      put_byte(k, cell, c);
+    }
+    if (++column == 81) column = 1;
+    ++cell;
+  }
+
+  if (s) close_stream(k, s);
+  restore_rect(k, 1, 3, 80, 24, v.page_buffer);
+  show_status(k);
+  if (v.print_mode == 1)
+    for (int i = 0; i < v.print_length; ++i) printer_op(k, 0, v.print_buffer[i], 0);
+  v.print_length = 0;
+  read_key(k);
+  v.print_mode = 0;
+  clear_window(k);
+}
+
+bool print_cmd(Kob& k) {
+  if (!entry_selected(k)) return false;
+  move_cursor(k, 1, 1);
+  console_print(k, "PRINT %s ", k.panel.file_table[k.panel.cursor_index].name);
+  move_cursor(k, 1, 2);
+  console_puts(k, "<ENTER> PRINT.");
+  move_cursor(k, 1, 3);
+  console_puts(k, "<ESC> EXIT.");
+  const int answer = wait_choice(k);
+  set_window(k, 1, 1, 80, 25);
+  close_dialog(k);
+  if (answer != 13) return false;
+  k.viewer.print_mode = 1;
+  view_file(k);
+  k.viewer.print_mode = 0;
+  draw_main_screen(k);
+  return true;
+}
 
 }  // namespace kob

@@ -1,9 +1,175 @@
-// Not built yet: no line runs until the interpreter lands.
+// The command interpreter behind run_command. Nothing here goes through a
+// host shell: a line's words are only ever file names and arguments.
 #include "host/interpreter/command_interpreter.h"
 
+#include <sys/stat.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "host/interpreter/child_process.h"
+#include "host/interpreter/copy_command.h"
+
 namespace host::interpreter {
+namespace {
+
+constexpr size_t kLineMax = 123;       // what DOS passes to its interpreter
+constexpr int kBatchDepth = 8;         // batch files naming batch files
+constexpr long kBatchBytesMax = 1 << 20;
+constexpr const char* kBadCommand = "Bad command or file name\n";
+
+bool blank(char c) { return c == ' ' || c == '\t'; }
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+
+// Whether line starts with word (upper case) followed by a blank or its end.
+bool starts_with_word(std::string_view line, std::string_view word) {
+  if (line.size() < word.size()) return false;
+  for (size_t i = 0; i < word.size(); ++i)
+    if (upper(line[i]) != word[i]) return false;
+  return line.size() == word.size() || blank(line[word.size()]);
+}
+
+std::vector<std::string> split_words(std::string_view s) {
+  std::vector<std::string> out;
+  size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && blank(s[i])) ++i;
+    size_t start = i;
+    while (i < s.size() && !blank(s[i])) ++i;
+    if (i > start) out.emplace_back(s.substr(start, i - start));
+  }
+  return out;
+}
+
+// The extension of the last part of a DOS path, upper-cased; empty when none.
+std::string extension_of(const std::string& name) {
+  size_t part = name.find_last_of("\\/:");
+  size_t dot = name.rfind('.');
+  if (dot == std::string::npos || (part != std::string::npos && dot < part)) return {};
+  std::string ext;
+  for (char c : name.substr(dot + 1)) ext += upper(c);
+  return ext;
+}
+
+// A DOS-looking interpreter setting (drive or backslash) names a file on our drives.
+bool dos_style(const std::string& s) {
+  return s.find('\\') != std::string::npos || (s.size() >= 2 && s[1] == ':');
+}
+
+}  // namespace
 
 CommandInterpreter::CommandInterpreter(DosFs& dos) : dos_(dos) {}
-int CommandInterpreter::run(std::string_view, InterpreterSession&) { return -1; }
+
+int CommandInterpreter::run(std::string_view line, InterpreterSession& session) {
+  if (line.size() > kLineMax) return -1;
+  if (line.empty()) return run_shell(session);
+  return run_line(line, session, 0);
+}
+
+int CommandInterpreter::run_line(std::string_view line, InterpreterSession& session, int depth) {
+  if (line.size() >= 5 && upper(line[0]) == 'C' && upper(line[1]) == 'O' && upper(line[2]) == 'P' &&
+      upper(line[3]) == 'Y' && line[4] == ' ')
+    return copy_command(dos_, line.substr(5), session);
+  return run_program(line, session, depth);
+}
+
+int CommandInterpreter::run_shell(InterpreterSession& session) {
+  const char* settings[] = {getenv("COMSPEC"), getenv("SHELL"), "/bin/sh"};
+  for (const char* setting : settings) {
+    if (!setting || !*setting) continue;
+    std::string path = dos_style(setting) ? dos_.host_path(setting) : find_on_path(setting);
+    if (!executable_file(path)) continue;
+    ChildResult r = run_child(path, {path}, dos_.host_cwd(), session);
+    if (r.started) return r.status;
+  }
+  return -1;
+}
+
+int CommandInterpreter::run_program(std::string_view line, InterpreterSession& session, int depth) {
+  std::vector<std::string> words = split_words(line);
+  if (words.empty()) return 0;
+  const std::string name = words[0];
+  std::string ext = extension_of(name);
+  std::string host;
+  if (ext.empty()) {
+    // As DOS searches: the same name with each extension it can run.
+    for (const char* e : {".COM", ".EXE", ".BAT"}) {
+      host = dos_.host_path((name + e).c_str());
+      if (!host.empty()) {
+        ext = e + 1;
+        break;
+      }
+    }
+  } else if (ext == "COM" || ext == "EXE" || ext == "BAT") {
+    host = dos_.host_path(name.c_str());
+  }
+  if (!host.empty() && ext == "BAT") return run_batch(host, session, depth);
+  if (!executable_file(host)) {
+    session.print(kBadCommand);
+    return -1;
+  }
+  words[0] = host;
+  ChildResult r = run_child(host, words, dos_.host_cwd(), session);
+  if (!r.started) {
+    session.print(kBadCommand);
+    return -1;
+  }
+  return r.status;
+}
+
+// A batch file is DOS's, not a shell script: each of its lines is a command
+// line for this interpreter. ECHO, REM and labels are understood; variables,
+// GOTO, IF and FOR are not, and such lines get the message any unknown
+// command gets.
+int CommandInterpreter::run_batch(const std::string& host_file, InterpreterSession& session, int depth) {
+  if (depth >= kBatchDepth) return -1;
+  FILE* f = fopen(host_file.c_str(), "rb");
+  struct stat st;
+  if (f && (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode))) {
+    fclose(f);
+    f = nullptr;
+  }
+  if (!f) {
+    session.print(kBadCommand);
+    return -1;
+  }
+  std::string text;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, f)) > 0 && long(text.size()) < kBatchBytesMax) text.append(buf, n);
+  fclose(f);
+
+  int status = 0;
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t end = text.find('\n', i);
+    if (end == std::string::npos) end = text.size();
+    std::string_view line(text.data() + i, end - i);
+    i = end + 1;
+    size_t cut = line.find_first_of("\r\x1A");  // CR of CR LF; Ctrl-Z ends a DOS text file
+    if (cut != std::string_view::npos) line = line.substr(0, cut);
+    while (!line.empty() && blank(line.front())) line.remove_prefix(1);
+    if (!line.empty() && line.front() == '@') line.remove_prefix(1);
+    while (!line.empty() && blank(line.front())) line.remove_prefix(1);
+    if (line.empty() || line.front() == ':' || starts_with_word(line, "REM")) continue;
+    if (line.size() > kLineMax) continue;
+    const bool echo_dot = line.size() >= 5 && starts_with_word(line.substr(0, 4), "ECHO") && line[4] == '.';
+    if (echo_dot || starts_with_word(line, "ECHO")) {
+      std::string rest(line.substr(line.size() < 5 ? line.size() : 5));
+      std::string word;
+      for (char c : rest)
+        if (!blank(c)) word += upper(c);
+      if (echo_dot || (!word.empty() && word != "OFF" && word != "ON")) session.print(rest + "\n");
+      continue;
+    }
+    status = run_line(line, session, depth + 1);
+    if (status == 128 + SIGINT) break;  // Ctrl-C ends the whole batch, not only its program
+  }
+  return status;
+}
 
 }  // namespace host::interpreter

@@ -1,4 +1,7 @@
 #pragma once
+#include <string>
+#include <string_view>
+
 #include "host/api/dosfs.h"
 #include "host/api/interpreter.h"
 
@@ -11,6 +14,10 @@ class CommandInterpreter final : public Interpreter {
   int run(std::string_view line, InterpreterSession& session) override;
 
  private:
+  int run_line(std::string_view line, InterpreterSession& session, int depth);
+  int run_shell(InterpreterSession& session);
+  int run_program(std::string_view line, InterpreterSession& session, int depth);
+  int run_batch(const std::string& host_file, InterpreterSession& session, int depth);
   DosFs& dos_;
 };
 

@@ -1,0 +1,150 @@
+// Children on the terminal, the way a job-control shell runs its jobs.
+#include "host/interpreter/child_process.h"
+
+#include <fcntl.h>
+#include <linux/close_range.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+extern char** environ;
+
+namespace host::interpreter {
+namespace {
+
+// Dispositions the parent changes while a child runs, put back afterwards.
+class SignalGuard {
+ public:
+  SignalGuard() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    struct sigaction deflt = ignore;
+    deflt.sa_handler = SIG_DFL;
+    // Ctrl-C and Ctrl-\ are the child's; SIGTTOU would stop us while we hand
+    // the terminal's foreground back and forth; SIGCHLD must not be ignored,
+    // or the child is reaped before we can wait for it.
+    sigaction(SIGINT, &ignore, &old_[0]);
+    sigaction(SIGQUIT, &ignore, &old_[1]);
+    sigaction(SIGTTOU, &ignore, &old_[2]);
+    sigaction(SIGCHLD, &deflt, &old_[3]);
+  }
+  ~SignalGuard() {
+    sigaction(SIGINT, &old_[0], nullptr);
+    sigaction(SIGQUIT, &old_[1], nullptr);
+    sigaction(SIGTTOU, &old_[2], nullptr);
+    sigaction(SIGCHLD, &old_[3], nullptr);
+  }
+
+ private:
+  struct sigaction old_[4];
+};
+
+void write_errno(int fd) {
+  int e = errno;
+  ssize_t n = ::write(fd, &e, sizeof e);
+  (void)n;
+}
+
+// Only calls that are safe between fork and exec.
+[[noreturn]] void exec_child(const char* path, char* const* argv, const char* dir, bool foreground, int tty,
+                             int report_fd) {
+  setpgid(0, 0);
+  if (foreground) tcsetpgrp(tty, getpid());
+  for (int sig = 1; sig < NSIG; ++sig)
+    if (sig != SIGKILL && sig != SIGSTOP) signal(sig, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  // Descriptors of ours (drives, terminal, audio) are not the child's business.
+  syscall(SYS_close_range, 3u, ~0u, CLOSE_RANGE_CLOEXEC);
+  if (dir && *dir && chdir(dir) != 0) {
+    write_errno(report_fd);
+    _exit(127);
+  }
+  execve(path, argv, environ);
+  write_errno(report_fd);
+  _exit(127);
+}
+
+}  // namespace
+
+bool executable_file(const std::string& path) {
+  struct stat st;
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+std::string find_on_path(const std::string& name) {
+  if (name.empty() || name.find('/') != std::string::npos) return name;
+  const char* path = getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  size_t i = 0;
+  while (i <= dirs.size()) {
+    size_t j = dirs.find(':', i);
+    if (j == std::string::npos) j = dirs.size();
+    std::string dir = j > i ? dirs.substr(i, j - i) : ".";
+    std::string candidate = dir + "/" + name;
+    if (executable_file(candidate)) return candidate;
+    i = j + 1;
+  }
+  return {};
+}
+
+ChildResult run_child(const std::string& path, const std::vector<std::string>& args, const std::string& dir,
+                      InterpreterSession& session) {
+  ChildResult result;
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  if (argv.empty()) argv.push_back(const_cast<char*>(path.c_str()));
+  argv.push_back(nullptr);
+
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) return result;
+
+  SignalGuard guard;
+  const int tty = STDIN_FILENO;
+  const bool foreground = isatty(tty) && tcgetpgrp(tty) == getpgrp();
+  session.hand_over_terminal();
+  const pid_t pid = fork();
+  if (pid == 0) exec_child(path.c_str(), argv.data(), dir.c_str(), foreground, tty, report[1]);
+  close(report[1]);
+  if (pid > 0) {
+    setpgid(pid, pid);  // both sides set it: no race with the child's exec
+    if (foreground) tcsetpgrp(tty, pid);
+    int child_errno = 0;
+    ssize_t n;
+    while ((n = read(report[0], &child_errno, sizeof child_errno)) < 0 && errno == EINTR) {
+    }
+    int status = 0;
+    for (;;) {
+      pid_t r = waitpid(pid, &status, WUNTRACED);
+      if (r < 0 && errno == EINTR) continue;
+      if (r < 0) break;
+      if (WIFSTOPPED(status)) {
+        // We have no jobs to resume later: a stopped program goes on at once.
+        if (foreground) tcsetpgrp(tty, pid);
+        kill(-pid, SIGCONT);
+        continue;
+      }
+      break;
+    }
+    result.started = n == 0;
+    if (WIFEXITED(status)) {
+      result.status = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+      result.signal = WTERMSIG(status);
+      result.status = 128 + result.signal;
+    }
+    if (foreground) tcsetpgrp(tty, getpgrp());
+  }
+  close(report[0]);
+  session.take_back_terminal();
+  return result;
+}
+
+}  // namespace host::interpreter

@@ -1,0 +1,30 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "host/api/interpreter.h"
+
+namespace host::interpreter {
+
+// What became of a child program.
+struct ChildResult {
+  bool started = false;  // false: it could not be executed, nothing ran
+  int status = 0;        // its exit status, or 128 + the signal that ended it
+  int signal = 0;        // the signal that ended it, 0 if it exited
+};
+
+// Runs the host file at path directly (no shell) with the given arguments
+// (args[0] is its own name), in directory dir (unchanged when empty), with
+// the process environment. The terminal is handed over around it and, as a
+// job-control shell does, the child gets a process group of its own and the
+// terminal's foreground; the caller ignores keyboard signals meanwhile.
+ChildResult run_child(const std::string& path, const std::vector<std::string>& args, const std::string& dir,
+                      InterpreterSession& session);
+
+// Whether path names a regular file that we may execute.
+bool executable_file(const std::string& path);
+
+// A program name as a shell would find it on PATH; a name with a slash is a path as it stands.
+std::string find_on_path(const std::string& name);
+
+}  // namespace host::interpreter
