@@ -54,7 +54,7 @@ status_shows "Files: 34"
 # Page through.
 tm send-keys -t browse PgDn
 wait_for "FILE30.TXT"
-status_shows "No:21 "
+status_shows "No:34 "  # onto a last page that is not full: its last entry
 if screen | grep -qF "ALPHA"; then echo "FAIL: page 2 still shows the first page" >&2; screen >&2; exit 1; fi
 tm send-keys -t browse PgUp
 wait_for "ALPHA"
