@@ -50,10 +50,6 @@ bool below(const std::string& path, const std::string& root, std::vector<std::st
   return true;
 }
 
-std::string join_basis(const std::string& host_name) {
-  Basis b = basis_name(host_name);
-  return b.ext.empty() ? b.base : b.base + "." + b.ext;
-}
 
 bool read_only_mode(const struct stat& st) { return !(st.st_mode & S_IWUSR); }
 
@@ -204,7 +200,7 @@ std::string Drives::dos_names_of(int drive, const std::vector<std::string>& part
   for (size_t i = 0; i < parts.size(); ++i) {
     const DirEntry* e = cache_.get(host_of(drive, parts, i))->find_host(parts[i]);
     if (i) out += '\\';
-    out += e ? e->dos : join_basis(parts[i]);
+    out += e ? e->dos : short_names({parts[i]})[0];  // gone meanwhile, or not there yet
   }
   return out;
 }
@@ -259,6 +255,8 @@ int Drives::find_first(const char* pattern, uint16_t mask, FindRecord& rec) {
   if (last.empty()) return -1;
   Path p;
   if (!resolve(dir.c_str(), p) || !p.exists) return -1;
+  auto listing = cache_.get(host_of(p));
+  if (!listing->readable) return -1;  // not even "." and ".."
   int slot = rec.search >= 0 && rec.search < int(searches_.size()) ? rec.search : next_search_++ % int(searches_.size());
   Search& search = searches_[size_t(slot)];
   search = Search{};
@@ -266,7 +264,7 @@ int Drives::find_first(const char* pattern, uint16_t mask, FindRecord& rec) {
   // Only the volume label was asked for, and these drives have none.
   if ((mask & ~(kReadOnly | kArchive)) == kLabel) return -1;
   search.dir = host_of(p);
-  search.listing = cache_.get(search.dir);
+  search.listing = listing;
   search.special = p.parts.empty() ? 2 : 0;  // no "." and ".." in a root
   memcpy(search.pattern, fcb_pattern(last).c, 11);
   search.mask = mask;

@@ -60,6 +60,7 @@ std::shared_ptr<const Listing> ListingCache::read(const std::string& dir, const 
   l->ctime = st.st_ctim;
   DIR* d = opendir(dir.c_str());
   if (!d) return l;  // unreadable: no entries
+  l->readable = true;
   l->fat = store_.on_fat(dir);
   std::vector<std::string> names;
   while (dirent* e = readdir(d)) {

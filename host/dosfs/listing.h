@@ -23,6 +23,7 @@ struct Listing {
   ino_t ino = 0;
   timespec mtime{}, ctime{};
   bool fat = false;
+  bool readable = false;
   std::vector<DirEntry> entries;
 
   // A DOS name, matched against the short names without regard to case, then
