@@ -96,6 +96,8 @@ void set_text_mode(Platform& pf, int mode) {
 }
 
 void console_puts(Platform& pf, const char* text) {
+  // Until the program sets a video mode the screen is still the caller's terminal.
+  if (!pf.present.screen_owned && pf.host.environment) pf.host.environment->write_stdout(text);
   ConsoleState& c = pf.con;
   int x = cur_x(pf), y = cur_y(pf);
   for (const char* p = text; *p; ++p) {

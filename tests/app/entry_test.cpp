@@ -140,21 +140,22 @@ TEST_F(EntryTest, CommandLineWords) {
     u16 marker_after;
     int drive_after;  // 0 = A
     bool refused;     // the refusal on standard output
+    bool notice;      // the maker's notice, on the caller's terminal
     bool long_tone;   // 2000 tones of 1000 Hz
   };
   const Case cases[] = {
-      {{}, 2, true, 2, 2, false, false},
-      {{"on"}, 69, true, 2, 2, false, false},  // a copy's marker left behind is reset
-      {{"ONE"}, 69, true, 2, 2, false, false},
-      {{"b:"}, 2, true, 2, 1, false, false},   // B: is also the drive it returns to
-      {{"C:\\DOS"}, 2, true, 2, 2, false, false},
-      {{"E:"}, 2, false, 2, 2, false, true},
-      {{"HELLO"}, 0, false, 0, 2, false, true},
-      {{"HELLO", "WORLD"}, 2, true, 2, 2, false, false},
-      {{"X", "on"}, 69, false, 69, 2, true, false},  // only the first word counts
-      {{"RWTX"}, 69, false, 69, 2, false, false},
-      {{"A:"}, 69, false, 69, 0, true, false},
-      {{}, 69, false, 69, 2, true, false},
+      {{}, 2, true, 2, 2, false, false, false},
+      {{"on"}, 69, true, 2, 2, false, false, false},  // a copy's marker left behind is reset
+      {{"ONE"}, 69, true, 2, 2, false, false, false},
+      {{"b:"}, 2, true, 2, 1, false, false, false},   // B: is also the drive it returns to
+      {{"C:\\DOS"}, 2, true, 2, 2, false, false, false},
+      {{"E:"}, 2, false, 2, 2, false, false, true},
+      {{"HELLO"}, 0, false, 0, 2, false, false, true},
+      {{"HELLO", "WORLD"}, 2, true, 2, 2, false, false, false},
+      {{"X", "on"}, 69, false, 69, 2, true, false, false},  // only the first word counts
+      {{"RWTX"}, 69, false, 69, 2, false, true, false},
+      {{"A:"}, 69, false, 69, 0, true, false, false},
+      {{}, 69, false, 69, 2, true, false, false},
   };
   for (const Case& c : cases) {
     std::string words;
@@ -176,7 +177,10 @@ TEST_F(EntryTest, CommandLineWords) {
     EXPECT_EQ(m.hw.environment.marker, c.marker_after);
     EXPECT_EQ(peek(k(), 0x45, 0x45), c.marker_after);
     EXPECT_EQ(get_drive(k()), c.drive_after);
-    EXPECT_EQ(m.hw.environment.out, c.refused ? kRefusal : "");
+    if (c.notice)
+      EXPECT_EQ(m.hw.environment.out.back(), '\a');
+    else
+      EXPECT_EQ(m.hw.environment.out, c.refused ? kRefusal : "");
     EXPECT_EQ(tones(1000, 8), c.long_tone ? 2000 : 0);
     EXPECT_TRUE(m.hw.input.finished());
     if (!c.starts) {
