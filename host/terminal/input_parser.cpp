@@ -1,6 +1,7 @@
 #include "host/terminal/input_parser.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "host/terminal/cp437.h"
 
@@ -123,6 +124,12 @@ void InputParser::flush_pending(Events& out) {
 
 size_t InputParser::parse_at(size_t i, Events& out) {
   uint8_t c = uint8_t(buf_[i]);
+  if (skipping_) {
+    // The rest of a sequence cut off for its length, up to its final byte.
+    if (c >= 0x20 && c <= 0x3F) return 1;
+    skipping_ = false;
+    if (c >= 0x40 && c <= 0x7E) return 1;
+  }
   if (c == kEsc) {
     if (i + 1 >= buf_.size()) return 0;
     char d = buf_[i + 1];
@@ -213,8 +220,9 @@ size_t InputParser::parse_csi(size_t i, Events& out) {
     ++k;
   }
   if (k >= buf_.size()) {
-    if (k - i > kMaxSequence) return k - i;  // never ends: drop it
-    return 0;
+    if (k - i <= kMaxSequence) return 0;
+    skipping_ = true;  // too long to be anything we know
+    return k - i;
   }
   uint8_t f = uint8_t(buf_[k]);
   bool rxvt_dollar = rxvt_ && f == '$';
@@ -284,7 +292,8 @@ void InputParser::dispatch_csi(const Params& p, char f, Events& out) {
   int m = p.get(1);
   uint8_t mods = m > 1 ? uint8_t((m - 1) & 7) : 0;
   int event = p.get_or(1, 1, 1);
-  if (kitty_ && m > 0) resync(uint8_t(m - 1), out);
+  // Under the protocol every key event tells the modifiers held (none when absent).
+  if (kitty_ && strchr("u~ABCDHFEPQRSZ", f)) resync(uint8_t(m > 0 ? m - 1 : 0), out);
   switch (f) {
     case 'u': kitty_key(p, out); return;
     case '~': case '^': case '@': case '$': {

@@ -77,6 +77,7 @@ class InputParser {
   int sync_reply_ = -1;
   uint8_t held_ = 0;
   int last_button_ = -1;
+  bool skipping_ = false;
 };
 
 }  // namespace host::terminal
