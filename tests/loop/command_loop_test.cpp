@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/entry.h"
 #include "loop_fixture.h"
 
 namespace kob::test {
@@ -120,6 +121,26 @@ TEST_F(CommandLoopTest, ExitStepsPutBackCursorRepeatMarkerAndLineMode) {
   run({tab(), esc()});
   ASSERT_EQ(k().app.line_mode, 1);
   EXPECT_EQ(m.text(74, 4, 5), "MOUSE");
+}
+
+// The run as a whole: the loop's exit steps, then the end of the run goes
+// back to the drive of start-up, also after the drive command changed it.
+TEST(EndOfRunTest, RestoresTheDriveOfStartUp) {
+  TempDir c, d;
+  host::headless::Machine hw;
+  host::dosfs::Drives::Config config;
+  config.roots['C'] = c.path();
+  config.roots['D'] = d.path();
+  config.cwd = c.path();
+  host::dosfs::Drives drives(config);
+  Kob k(hw.bindings(&drives));
+  hw.input.add({keys::F(2), keys::ch('d'), Step::idle(), keys::esc()});
+  const char* argv[] = {"C:\KOB.EXE"};
+  EXPECT_EQ(kob_main(k, 1, argv), 0);
+  EXPECT_EQ(std::string(k.panel.current_dir), "D:\\") << "the drive command took effect";
+  EXPECT_EQ(get_drive(k), 2);
+  EXPECT_EQ(peek(k, 0x45, 0x45), 2);
+  EXPECT_EQ(k.pc.video.cursor_start(), 0x06);
 }
 
 TEST_F(CommandLoopTest, LettersAndDigitsOnlyRedrawTheBarAndStatus) {
