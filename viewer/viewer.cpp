@@ -1,6 +1,8 @@
 // The paged text viewer and the print command.
 #include "viewer/viewer.h"
 
+#include "viewer/paging.h"
+
 #include "app/screen_setup.h"
 #include "commands/dialog.h"
 #include "loop/main_screen.h"
@@ -72,7 +74,7 @@ PageEnd page_full(Kob& k, Stream* s) {
   restore_rect(k, 1, 3, 80, 24, v.page_buffer);
   ++v.page_number;
   stream_getpos64(k, s, v.page_end_host);
-  v.page_end_pos = i32(u32(v.page_end_host));
+  v.page_end_pos = shown_position(v.page_end_host);
   set_colors(k, 13, 0);
   show_status(k);
   if (v.print_mode == 1) print_page(k);
@@ -87,16 +89,27 @@ PageEnd page_full(Kob& k, Stream* s) {
   const bool back = key == 0x4800 || key == 0x4900 || key == 0x4700 || key == 1;
   if (back && v.page_number >= 0) {
     v.page_number = i16(v.page_number - 2);
-    // The step back is longer than the test allows for; a position that
-    // would land before the file's start starts it again instead.
-    if (v.page_end_host > kBackTest) v.page_end_host = v.page_end_host >= kBackStep ? v.page_end_host - kBackStep : 0;
-    v.page_end_pos = i32(u32(v.page_end_host));
+    v.page_end_host = back_position(v.page_end_host);
+    v.page_end_pos = shown_position(v.page_end_host);
     stream_setpos64(k, s, v.page_end_host);
     end = PageEnd::Back;
   }
   start_page(k);
   return end;
 }
+
+}  // namespace
+
+int64_t back_position(int64_t end) {
+  if (end <= kBackTest) return end;
+  // The step is longer than the test allows for: a position that would land
+  // before the file's start starts it again instead.
+  return end >= kBackStep ? end - kBackStep : 0;
+}
+
+i32 shown_position(int64_t pos) { return i32(u32(uint64_t(pos))); }
+
+namespace {
 
 void put_byte(Kob& k, int cell, int byte) { k.viewer.page_buffer[cell * 2] = u8(byte); }
 
