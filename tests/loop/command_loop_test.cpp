@@ -216,6 +216,18 @@ TEST_F(CommandLoopTest, EnterOnAProgramGoesToTheLaunchStep) {
   EXPECT_NE(m.hw.interpreter.lines[0].find("PROG.EXE"), std::string::npos);
 }
 
+TEST_F(CommandLoopTest, EnterOnATextFileViewsItAndPrintAnsweredWithEscPrintsNothing) {
+  m.disk.write("README.TXT", "Read me.\r\n");
+  start_up();
+  // The viewer waits at the end of the file; a key leaves it. F9 asks, Esc
+  // answers: nothing is printed and the loop goes on to the next keys.
+  run({home(), enter(), space(), F(9), esc(), down(), esc()});
+  EXPECT_TRUE(m.hw.input.finished());
+  EXPECT_TRUE(m.hw.printer.jobs.empty());
+  EXPECT_EQ(m.text(74, 4, 5), "MOUSE");
+  EXPECT_EQ(m.text(28, 4, 10), "README.TXT");
+}
+
 // With nothing selected the keys that act on the selection act on nothing;
 // the others still work.
 TEST_F(CommandLoopTest, EmptyTableOrSelectionPastTheEndActsOnNothing) {
