@@ -89,6 +89,7 @@ int printer_op(Platform& pf, int command, int byte, int port) {
       ++pf.pc.lpt1.bytes;
       if (pf.host.printer) pf.host.printer->print(u8(byte));
       pf.printer_job.open = true;
+      pf.printer_job.byte_sent = true;
       break;
     case 1:
       if (pf.host.printer) pf.host.printer->initialize();

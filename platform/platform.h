@@ -37,6 +37,7 @@ struct PresentState {
 // The print job that LPT1 is receiving; it ends once no stream is open any more.
 struct PrinterJob {
   bool open = false;
+  bool byte_sent = false;  // since the last input poll: a printing loop is busy, not idle
 };
 
 // Thrown by exit_program; the entry point's caller turns it into the exit status.

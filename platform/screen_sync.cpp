@@ -76,6 +76,9 @@ void pump_input(Platform& pf, bool may_wait) {
   end_finished_print_job(pf);
   bool changed = present_screen(pf);
   int timeout = 0;
+  // The key check after each printed byte must not pace the printing.
+  if (pf.printer_job.byte_sent) may_wait = false;
+  pf.printer_job.byte_sent = false;
   if (may_wait) {
     if (changed) {
       timeout = 1;
