@@ -1,0 +1,214 @@
+// The binding on a real pseudo-terminal: what it sets, and that every way
+// out gives the terminal back.
+#include "host/terminal/terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "event_text.h"
+
+namespace host::terminal {
+namespace {
+
+struct Pty {
+  int master = -1, slave = -1;
+  Pty() {
+    master = posix_openpt(O_RDWR | O_NOCTTY);
+    grantpt(master);
+    unlockpt(master);
+    slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+  }
+  ~Pty() {
+    close(slave);
+    close(master);
+  }
+  // What the program wrote so far.
+  std::string output() {
+    std::string s;
+    char b[4096];
+    for (;;) {
+      pollfd p{master, POLLIN, 0};
+      if (::poll(&p, 1, 50) <= 0) break;
+      ssize_t n = read(master, b, sizeof b);
+      if (n <= 0) break;
+      s.append(b, size_t(n));
+    }
+    return s;
+  }
+  void type(std::string_view s) { ASSERT_EQ(write(master, s.data(), s.size()), ssize_t(s.size())); }
+  bool canonical() {
+    termios t;
+    tcgetattr(slave, &t);
+    return t.c_lflag & ICANON;
+  }
+};
+
+std::string poll_events(Terminal& t, int timeout_ms = 200) {
+  std::vector<InputEvent> out;
+  t.poll(timeout_ms, out);
+  return test::describe(out);
+}
+
+// Offsets of each piece in s, in order, or -1 where one is missing.
+std::vector<long> order_of(const std::string& s, std::initializer_list<const char*> pieces) {
+  std::vector<long> at;
+  for (const char* p : pieces) {
+    size_t i = s.find(p);
+    at.push_back(i == std::string::npos ? -1 : long(i));
+  }
+  return at;
+}
+
+bool increasing(const std::vector<long>& v) {
+  for (size_t i = 0; i < v.size(); ++i)
+    if (v[i] < 0 || (i && v[i] <= v[i - 1])) return false;
+  return true;
+}
+
+class TerminalPty : public testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("TERM", "xterm-256color", 1);
+    unsetenv("COLORTERM");
+  }
+};
+
+TEST_F(TerminalPty, TakesTheTerminalOnlyWhenUsedAndGivesItBack) {
+  Pty pty;
+  {
+    Terminal t(pty.slave, pty.slave);
+    EXPECT_EQ(pty.output(), "") << "constructing writes nothing";
+    EXPECT_TRUE(pty.canonical());
+    poll_events(t, 0);
+    std::string taken = pty.output();
+    EXPECT_FALSE(pty.canonical());
+    EXPECT_TRUE(increasing(order_of(taken, {"\x1b[?1003h", "\x1b[?1004h", "\x1b[?u", "\x1b[c", "\x1b[?1049h", "\x1b[>31u"})))
+        << testing::PrintToString(taken);
+    pty.type("\x1b[?31u\x1b[?2026;2$y\x1b[?62;22c");
+    EXPECT_EQ(poll_events(t), "");
+    EXPECT_TRUE(t.capabilities().kitty_keyboard);
+    EXPECT_TRUE(t.capabilities().sync_output);
+  }
+  std::string back = pty.output();
+  EXPECT_TRUE(increasing(order_of(back, {"\x1b[<u", "\x1b[?25h", "\x1b[?1049l", "\x1b[?1004l", "\x1b[?1003l"})))
+      << testing::PrintToString(back);
+  EXPECT_TRUE(pty.canonical());
+}
+
+TEST_F(TerminalPty, WithoutTheProtocolTheFlagsArePoppedAgain) {
+  Pty pty;
+  Terminal t(pty.slave, pty.slave);
+  poll_events(t, 0);
+  pty.output();
+  pty.type("\x1b[?1;2c");
+  poll_events(t);
+  EXPECT_FALSE(t.capabilities().kitty_keyboard);
+  EXPECT_NE(pty.output().find("\x1b[<u"), std::string::npos);
+  // Stand-in chords work here, one change of the shift state per poll.
+  pty.type("\x1b[1;5C");
+  EXPECT_EQ(poll_events(t), "s+01");
+  EXPECT_EQ(poll_events(t, 0), "s-01");
+}
+
+TEST_F(TerminalPty, KeysAndOneShiftChangePerPoll) {
+  Pty pty;
+  Terminal t(pty.slave, pty.slave);
+  poll_events(t, 0);
+  pty.type("\x1b[?31u\x1b[?62c");
+  poll_events(t);
+  pty.type("a\x1b[57441;2u\x1b[57441;1:3u\r");
+  EXPECT_EQ(poll_events(t), "k611E s+02");
+  EXPECT_EQ(poll_events(t, 0), "s-02");
+  EXPECT_EQ(poll_events(t, 0), "k0D1C");
+  pty.type("\x1b[27u");
+  EXPECT_EQ(poll_events(t), "k1B01");
+}
+
+TEST_F(TerminalPty, LoneEscWithoutTheProtocol) {
+  Pty pty;
+  Terminal t(pty.slave, pty.slave);
+  poll_events(t, 0);
+  pty.type("\x1b[?1;2c");
+  poll_events(t);
+  pty.type("\x1b");
+  EXPECT_EQ(poll_events(t, 1000), "k1B01");
+  pty.type("\x03");
+  EXPECT_EQ(poll_events(t, 1000), "k032E") << "Ctrl-C is a key, not a signal";
+}
+
+TEST_F(TerminalPty, SuspendShowsTheRowsDownToTheCursorOnTheMainScreen) {
+  Pty pty;
+  Terminal t(pty.slave, pty.slave);
+  std::vector<uint8_t> cells(80 * 25 * 2, 0);
+  for (size_t i = 0; i < cells.size(); i += 2) cells[i] = ' ', cells[i + 1] = 0x07;
+  const char* line = "C:\\>dir";
+  for (int i = 0; line[i]; ++i) cells[size_t(2 * (80 * 2 + i))] = uint8_t(line[i]);
+  cells[size_t(2 * (80 * 10))] = 'Z';  // below the cursor: not shown
+  Frame f;
+  f.cells = cells.data();
+  f.cursor_hidden = false;
+  f.cursor_row = 2;
+  f.cursor_col = 7;
+  t.present(f);
+  pty.output();
+  t.suspend();
+  EXPECT_TRUE(pty.canonical());
+  std::string handed = pty.output();
+  size_t left = handed.find("\x1b[?1049l");
+  ASSERT_NE(left, std::string::npos);
+  std::string main_screen = handed.substr(left);
+  EXPECT_NE(main_screen.find("C:\\>dir"), std::string::npos);
+  EXPECT_EQ(main_screen.find('Z'), std::string::npos);
+  EXPECT_NE(main_screen.find("\x1b[3;8H"), std::string::npos) << testing::PrintToString(main_screen);
+  EXPECT_NE(main_screen.find("\x1b[?25h"), std::string::npos);
+
+  t.resume();
+  EXPECT_FALSE(pty.canonical());
+  std::string resumed = pty.output();
+  EXPECT_EQ(resumed.find("\x1b[?1049h"), std::string::npos) << "stays on the main screen until drawn";
+  t.present(f);
+  std::string drawn = pty.output();
+  EXPECT_NE(drawn.find("\x1b[?1049h"), std::string::npos);
+  EXPECT_NE(drawn.find("C:\\>dir"), std::string::npos) << "everything is drawn again";
+}
+
+// Each ending signal gives the terminal back and ends the process by that signal.
+TEST_F(TerminalPty, SignalsRestoreTheTerminalAndEndTheProcessAsTheyWould) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT}) {
+    Pty pty;
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      Terminal t(pty.slave, pty.slave);
+      std::vector<InputEvent> out;
+      t.poll(0, out);
+      raise(sig);
+      _exit(99);
+    }
+    int status = 0;
+    std::string written;
+    for (;;) {
+      written += pty.output();
+      if (waitpid(pid, &status, WNOHANG) == pid) break;
+    }
+    written += pty.output();
+    ASSERT_TRUE(WIFSIGNALED(status)) << sig;
+    EXPECT_EQ(WTERMSIG(status), sig);
+    size_t taken = written.find("\x1b[?1049h");
+    ASSERT_NE(taken, std::string::npos) << sig;
+    std::string back = written.substr(taken);
+    EXPECT_TRUE(increasing(order_of(back, {"\x1b[<u", "\x1b[?25h", "\x1b[?1049l", "\x1b[?1003l"}))) << sig;
+    EXPECT_TRUE(pty.canonical()) << sig;
+  }
+}
+
+}  // namespace
+}  // namespace host::terminal
