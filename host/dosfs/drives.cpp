@@ -205,9 +205,10 @@ std::string Drives::dos_names_of(int drive, const std::vector<std::string>& part
   return out;
 }
 
-int Drives::attributes_of(const std::string& dir, const std::string& name, bool fat) {
+int Drives::attributes_of(const std::string& dir, const std::string& name, bool fat, struct stat* out) {
   std::string path = dir == "/" ? "/" + name : dir + "/" + name;
-  struct stat st;
+  struct stat local;
+  struct stat& st = out ? *out : local;
   if (stat(path.c_str(), &st) != 0 && lstat(path.c_str(), &st) != 0) return -1;
   int a = S_ISDIR(st.st_mode) ? kDirectory : 0;
   if (fat) {
@@ -296,12 +297,10 @@ int Drives::next_match(Search& s, FindRecord& rec) {
   while (s.pos < entries.size()) {
     const DirEntry& e = entries[s.pos++];
     if (!fcb_match(pattern, e.dos)) continue;
-    int attr = attributes_of(s.dir, e.host, s.listing->fat);
+    struct stat st;
+    int attr = attributes_of(s.dir, e.host, s.listing->fat, &st);
     // Hidden, system and directory entries only when asked for.
     if (attr < 0 || (attr & (kHidden | kSystem | kDirectory) & ~shown)) continue;
-    std::string path = s.dir == "/" ? "/" + e.host : s.dir + "/" + e.host;
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0 && lstat(path.c_str(), &st) != 0) continue;
     fill_record(rec, e.dos, uint8_t(attr), st);
     return 0;
   }

@@ -1,4 +1,6 @@
 #pragma once
+#include <sys/stat.h>
+
 #include <array>
 #include <cstdint>
 #include <map>
@@ -91,7 +93,7 @@ class Drives final : public DosFs {
   std::string host_of(const Path& p) const { return host_of(p.drive, p.parts); }
   std::string parent_of(const Path& p) const { return host_of(p.drive, p.parts, p.parts.size() - 1); }
   std::string dos_names_of(int drive, const std::vector<std::string>& parts);
-  int attributes_of(const std::string& dir, const std::string& name, bool fat);
+  int attributes_of(const std::string& dir, const std::string& name, bool fat, struct stat* st = nullptr);
   bool new_host_name(const Path& p, std::string& host_name);
   bool is_current_dir_or_above(const Path& p) const;
   int next_match(Search& s, FindRecord& rec);

@@ -1,6 +1,7 @@
 #include "host/dosfs/listing.h"
 
 #include <dirent.h>
+#include <strings.h>
 
 #include <algorithm>
 #include <cstring>
@@ -23,18 +24,26 @@ const DirEntry* Listing::find(std::string_view name) const {
   if (auto it = by_dos.find(dos_upper(name)); it != by_dos.end()) return &entries[it->second];
   std::string host = cp437_to_utf8(name);
   if (auto it = by_host.find(host); it != by_host.end()) return &entries[it->second];
-  if (auto it = by_folded_host.find(ascii_lower(host)); it != by_folded_host.end()) return &entries[it->second];
-  return nullptr;
+  return case_variant(host);
+}
+
+// A plain pass: only names that are neither short nor exact host names get here,
+// mostly new names being checked.
+const DirEntry* Listing::case_variant(std::string_view host_name) const {
+  const DirEntry* first = nullptr;
+  for (const DirEntry& e : entries)
+    if (e.host.size() == host_name.size() && strncasecmp(e.host.data(), host_name.data(), host_name.size()) == 0 &&
+        (!first || e.host < first->host))
+      first = &e;
+  return first;
 }
 
 const DirEntry* Listing::find_host(std::string_view host_name) const {
-  auto it = by_host.find(std::string(host_name));
+  auto it = by_host.find(host_name);
   return it == by_host.end() ? nullptr : &entries[it->second];
 }
 
-bool Listing::has_case_variant(std::string_view host_name) const {
-  return by_folded_host.count(ascii_lower(host_name)) != 0;
-}
+bool Listing::has_case_variant(std::string_view host_name) const { return case_variant(host_name) != nullptr; }
 
 std::shared_ptr<const Listing> ListingCache::get(const std::string& dir) {
   struct stat st;
@@ -77,28 +86,18 @@ std::shared_ptr<const Listing> ListingCache::read(const std::string& dir, const 
   }
   std::vector<std::string> dos = short_names(names, program);
 
-  // Entries in short-name order; host-name indexes keep byte order, so the
-  // first of several case variants is the one a folded name finds.
+  // Entries in short-name order.
   std::vector<uint32_t> order(names.size());
   std::iota(order.begin(), order.end(), 0u);
   std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return dos[a] < dos[b]; });
-  std::vector<uint32_t> position(names.size());
   l->entries.reserve(names.size());
-  for (uint32_t i = 0; i < order.size(); ++i) {
-    position[order[i]] = i;
-    l->entries.push_back({std::move(names[order[i]]), std::move(dos[order[i]])});
-  }
+  for (uint32_t i : order) l->entries.push_back({std::move(names[i]), std::move(dos[i])});
   l->by_dos.reserve(names.size());
   l->by_host.reserve(names.size());
-  l->by_folded_host.reserve(names.size());
-  for (uint32_t i = 0; i < order.size(); ++i) {
+  for (uint32_t i = 0; i < l->entries.size(); ++i) {
     const DirEntry& e = l->entries[i];
     l->by_dos.emplace(e.dos, i);
     l->by_host.emplace(e.host, i);
-  }
-  for (uint32_t h = 0; h < position.size(); ++h) {
-    const DirEntry& e = l->entries[position[h]];
-    l->by_folded_host.emplace(ascii_lower(e.host), position[h]);
   }
   return l;
 }

@@ -27,13 +27,16 @@ struct Listing {
   std::vector<DirEntry> entries;
 
   // A DOS name, matched against the short names without regard to case, then
-  // against the host names (the exact name first).
+  // against the host names (the exact name, then the first in byte order that
+  // differs only in case).
   const DirEntry* find(std::string_view name) const;
   const DirEntry* find_host(std::string_view host_name) const;
   // Whether a host name differs from another entry's only in case.
   bool has_case_variant(std::string_view host_name) const;
 
-  std::unordered_map<std::string, uint32_t> by_dos, by_host, by_folded_host;
+  const DirEntry* case_variant(std::string_view host_name) const;
+  // Keys view the entries' own strings.
+  std::unordered_map<std::string_view, uint32_t> by_dos, by_host;
 };
 
 // Identifies the program's own file, which lists as KOB.EXE.
