@@ -261,6 +261,13 @@ void Terminal::poll(int timeout_ms, std::vector<InputEvent>& out) {
       }
     }
     if (!scratch_.empty()) {
+      // A terminal larger than the screen reports cells the PC's mouse never reaches.
+      int cols = have_frame_ ? last_frame_.cols : 80, rows = have_frame_ ? last_frame_.rows : 25;
+      for (InputEvent& e : scratch_)
+        if (e.kind == InputEvent::Kind::Mouse) {
+          e.col = std::min(e.col, cols - 1);
+          e.row = std::min(e.row, rows - 1);
+        }
       pending_.insert(pending_.end(), scratch_.begin(), scratch_.end());
       scratch_.clear();
       deliver(out);
