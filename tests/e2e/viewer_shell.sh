@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# A new user opens a text file with Enter and pages through it; leaves for the
+# shell with F10, runs a command there, tries to start a second copy (refused),
+# comes back with exit to a freshly read list; runs a program from the list and
+# returns with a key; ends with Esc and finds the terminal as it was.
+set -euo pipefail
+
+KOB=$(realpath "$1")
+SOCK="kob-viewer-shell-$$"
+WORK=$(mktemp -d)
+tm() { tmux -L "$SOCK" -f /dev/null "$@"; }
+cleanup() {
+  tm kill-server 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+mkdir -p "$WORK/dir"
+for i in $(seq -w 1 60); do echo "Line $i"; done >"$WORK/dir/readme.txt"  # 8 bytes a line
+printf '#!/bin/sh\necho "Hello from a program in $(pwd -P)"\n' >"$WORK/dir/hello.com"
+chmod +x "$WORK/dir/hello.com"
+DIR=$(cd "$WORK/dir" && pwd -P)
+
+screen() { tm capture-pane -p -t vs; }
+fail() {
+  echo "FAIL: $1" >&2
+  screen >&2
+  exit 1
+}
+# Polls the pane until it shows the text (a fixed string), or fails after ~10 s.
+wait_for() {
+  for _ in $(seq 1 200); do
+    if screen | grep -qF -- "$1"; then return 0; fi
+    sleep 0.05
+  done
+  fail "the screen never showed: $1"
+}
+wait_gone() {
+  for _ in $(seq 1 200); do
+    if ! screen | grep -qF -- "$1"; then return 0; fi
+    sleep 0.05
+  done
+  fail "the screen still shows: $1"
+}
+# The text on a screen row (1-based).
+row() { screen | sed -n "${1}p"; }
+wait_row() {
+  for _ in $(seq 1 200); do
+    if row "$1" | grep -qF -- "$2"; then return 0; fi
+    sleep 0.05
+  done
+  fail "row $1 never showed: $2"
+}
+
+tm new-session -d -s vs -x 80 -y 25 -c "$WORK/dir" \
+  "env -u KOB_RESIDENT -u COMSPEC KOB_SOUND=off TERM=xterm-256color SHELL=/bin/sh PS1='ready> ' bash --norc --noprofile"
+tm set-option -t vs -g escape-time 10 >/dev/null
+wait_for "ready>"
+tm send-keys -t vs "stty -g >$WORK/stty.before; echo BEFORE-MARK" Enter
+wait_for "BEFORE-MARK"
+tm send-keys -t vs "PS1='inner> ' '$KOB'; echo \"AFTER-MARK status \$?\"" Enter
+wait_for "MOUSE"
+wait_for "README.TXT"
+
+# The list: _____ROOT, _____DOWN, HELLO.COM, README.TXT.
+tm send-keys -t vs Home Down Down Down Enter
+wait_row 3 "Line 01"
+wait_row 24 "Line 22"
+wait_row 25 "Page:1  Bytes:177"
+tm send-keys -t vs Space
+wait_row 3 "Line 23"
+wait_row 25 "Page:2  Bytes:353"
+tm send-keys -t vs Space
+wait_row 3 "Line 45"
+wait_row 18 "Line 60"
+wait_row 25 "Page:2  Bytes:353"  # the end of the file: the last page's figures
+tm send-keys -t vs Space
+wait_for "MOUSE"
+
+# The shell: F10, Enter; a command; a second copy is refused; exit.
+tm send-keys -t vs F10
+wait_for "RETURN TO DOS ?"
+tm send-keys -t vs Enter
+wait_row 1 "Type Exit to Return !"
+wait_for "inner>"
+wait_gone "MOUSE"
+tm send-keys -t vs 'echo "sum $((6 * 7))"; touch NEWFILE.TXT' Enter
+wait_for "sum 42"
+tm send-keys -t vs "'$KOB'; echo \"SECOND status \$?\"" Enter
+wait_for "Already load in memory !"
+wait_for "A> EXIT <ENTER>"
+wait_for "SECOND status 0"
+tm send-keys -t vs exit Enter
+wait_for "MOUSE"
+wait_gone "Type Exit to Return !"
+wait_for "NEWFILE.TXT"  # the list was read again
+wait_for "Files:  5"
+
+# A program from the list: its output stays until a key, then the list is back.
+tm send-keys -t vs Home Down Down Enter
+wait_for "Hello from a program in $DIR"
+wait_gone "MOUSE"
+sleep 0.3  # the program's output must stay while no key comes
+screen | grep -qF "Hello from a program" || fail "the program's output went before the key"
+tm send-keys -t vs Space
+wait_for "MOUSE"
+wait_gone "Hello from a program"
+
+# Esc ends the program; the shell is back with its terminal modes.
+tm send-keys -t vs Escape
+wait_for "AFTER-MARK status 0"
+tm send-keys -t vs "stty -g >$WORK/stty.after; echo STTY-MARK" Enter
+wait_for "STTY-MARK"
+for _ in $(seq 1 100); do [ -s "$WORK/stty.after" ] && break; sleep 0.05; done
+cmp -s "$WORK/stty.before" "$WORK/stty.after" || fail "terminal modes differ after the program ended"
+echo "PASS"
