@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
   auto k = std::make_unique<kob::Kob>(bindings);
 
   // The program's own path comes from the host's record, never from argv[0].
-  std::string self = drives.dos_path_of(environment.own_executable());
+  std::string self = drives.dos_path_of(drive_config.program_file);
+  if (self.empty()) self = "KOB.EXE";  // the executable lies on no drive: nothing there to rename
   std::vector<const char*> args{self.c_str()};
   for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
   int status = kob::kob_main(*k, int(args.size()), args.data());
