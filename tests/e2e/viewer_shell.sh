@@ -58,7 +58,7 @@ tm set-option -t vs -g escape-time 10 >/dev/null
 wait_for "ready>"
 tm send-keys -t vs "stty -g >$WORK/stty.before; echo BEFORE-MARK" Enter
 wait_for "BEFORE-MARK"
-tm send-keys -t vs "PS1='inner> ' '$KOB'; echo \"AFTER-MARK status \$?\"" Enter
+tm send-keys -t vs "PS1='inner> ' KOB_PRINTER='$WORK/printed.prn' '$KOB'; echo \"AFTER-MARK status \$?\"" Enter
 wait_for "MOUSE"
 wait_for "README.TXT"
 
@@ -76,6 +76,20 @@ wait_row 18 "Line 60"
 wait_row 25 "Page:2  Bytes:353"  # the end of the file: the last page's figures
 tm send-keys -t vs Space
 wait_for "MOUSE"
+
+# F9 on the same entry prints it while viewing: exactly the file's bytes, one job.
+tm send-keys -t vs F9
+wait_for "PRINT README.TXT"
+tm send-keys -t vs Enter
+wait_row 25 "Page:1  Bytes:177"
+tm send-keys -t vs Space
+wait_row 25 "Page:2  Bytes:353"
+tm send-keys -t vs Space
+wait_row 3 "Line 45"
+tm send-keys -t vs Space
+wait_for "MOUSE"
+for _ in $(seq 1 100); do cmp -s "$WORK/printed.prn" "$WORK/dir/readme.txt" && break; sleep 0.05; done
+cmp "$WORK/printed.prn" "$WORK/dir/readme.txt" || fail "the printer did not get exactly the file"
 
 # The shell: F10, Enter; a command; a second copy is refused; exit.
 tm send-keys -t vs F10
