@@ -1,14 +1,13 @@
 // The paged text viewer and the print command.
 #include "viewer/viewer.h"
 
-#include "viewer/paging.h"
-
 #include "app/screen_setup.h"
 #include "commands/dialog.h"
 #include "loop/main_screen.h"
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "ui/draw.h"
+#include "viewer/paging.h"
 
 namespace kob {
 namespace {
@@ -22,6 +21,9 @@ enum class PageEnd { Next, Back, Quit };
 bool entry_selected(const Kob& k) {
   return k.panel.cursor_index >= 0 && k.panel.cursor_index < k.panel.file_count;
 }
+
+// Only the character byte: every cell keeps the attribute it was cleared with.
+void put_byte(Kob& k, int cell, int byte) { k.viewer.page_buffer[cell * 2] = u8(byte); }
 
 // The page area, cleared and taken back into page_buffer as blank cells.
 void start_page(Kob& k) {
@@ -109,14 +111,11 @@ int64_t back_position(int64_t end) {
 
 i32 shown_position(int64_t pos) { return i32(u32(uint64_t(pos))); }
 
-namespace {
-
-void put_byte(Kob& k, int cell, int byte) { k.viewer.page_buffer[cell * 2] = u8(byte); }
-
-}  // namespace
-
 void view_file(Kob& k) {
-  if (!entry_selected(k)) return;
+  if (!entry_selected(k)) {
+    k.viewer.print_mode = 0;
+    return;
+  }
   ViewerState& v = k.viewer;
   start_page(k);
   Stream* s = open_stream(k, k.panel.file_table[k.panel.cursor_index].name, "rb");
