@@ -133,8 +133,11 @@ void SdlSpeaker::tone(int freq_hz, double duration_ms) {
       chunk_[size_t(i - start)] = v;
     }
     uint32_t bytes = uint32_t(chunk_.size() * sizeof(int16_t));
+    // Inside a long tone a whole chunk more stays queued, so that a late wake-up
+    // never breaks it; only its last chunk is waited down to the lead.
+    const uint32_t keep = end < total ? lead + uint32_t(kChunkSamples * sizeof(int16_t)) : lead;
     if (SDL_QueueAudio(device_, chunk_.data(), bytes) != 0 ||
-        !wait_until_queued(lead, ms_of_bytes(SDL_GetQueuedAudioSize(device_)) + kStallGraceMs)) {
+        !wait_until_queued(keep, ms_of_bytes(SDL_GetQueuedAudioSize(device_)) + kStallGraceMs)) {
       // A device that stops taking samples is given up: silence from here on.
       close_device();
       failed_ = true;
