@@ -94,7 +94,9 @@ TEST(FileCommandsTest, EachCommandConfirmedAndCancelled) {
 
       EXPECT_TRUE(m.hw.input.finished());
       EXPECT_EQ(c.done(m), a.yes);
-      if (!a.yes) EXPECT_EQ(disk_state(m.disk), disk_before);
+      if (!a.yes) {
+        EXPECT_EQ(disk_state(m.disk), disk_before);
+      }
       ASSERT_FALSE(m.hw.audio.tones.empty());
       EXPECT_EQ(m.hw.audio.tones[0].freq, 100);
       EXPECT_EQ(m.hw.audio.tones[0].length, 4);
@@ -270,7 +272,9 @@ TEST(FileCommandsTest, TheLabelsAndPlacesOutsideTheTableAreNeverActedOn) {
       EXPECT_EQ(disk_state(m.disk), disk_before);
       EXPECT_TRUE(m.hw.interpreter.lines.empty());
       EXPECT_TRUE(m.hw.audio.tones.empty()) << "nothing is asked";
-      if (cmd != copy_cmd) EXPECT_EQ(dialog_area(m), before);
+      if (cmd != copy_cmd) {
+        EXPECT_EQ(dialog_area(m), before);
+      }
     }
 }
 

@@ -135,7 +135,7 @@ TEST(EndOfRunTest, RestoresTheDriveOfStartUp) {
   host::dosfs::Drives drives(config);
   Kob k(hw.bindings(&drives));
   hw.input.add({keys::F(2), keys::ch('d'), Step::idle(), keys::esc()});
-  const char* argv[] = {"C:\KOB.EXE"};
+  const char* argv[] = {"C:\\KOB.EXE"};
   EXPECT_EQ(kob_main(k, 1, argv), 0);
   EXPECT_EQ(std::string(k.panel.current_dir), "D:\\") << "the drive command took effect";
   EXPECT_EQ(get_drive(k), 2);

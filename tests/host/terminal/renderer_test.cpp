@@ -159,7 +159,9 @@ TEST(Renderer, RandomFrameSequencesStayExact) {
       f.cursor_row = int(rng() % 25);
       std::string out;
       r.render(f, out);
-      if (sync) EXPECT_TRUE(out.empty() || (out.rfind("\x1b[?2026h", 0) == 0 && out.ends_with("\x1b[?2026l")));
+      if (sync) {
+        EXPECT_TRUE(out.empty() || (out.rfind("\x1b[?2026h", 0) == 0 && out.ends_with("\x1b[?2026l")));
+      }
       vt.write(out);
       expect_shows(vt, s, 80, 25, f.mouse_col, f.mouse_row);
       if (!f.cursor_hidden) {
