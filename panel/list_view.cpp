@@ -45,6 +45,8 @@ void draw_list(Kob& k) {
 
 void draw_selected_row(Kob& k, int attr) {
   Panel& p = k.panel;
+  // Row -1 (an empty table's selection, carried by a scan) lies on the frame above the list.
+  if (p.cursor_row < 0 || p.cursor_row > kPageRows) return;
   // A selection past the table shows an empty entry rather than what lies beyond it.
   static const FileEntry kEmpty{};
   int index = p.page_top + p.cursor_row;

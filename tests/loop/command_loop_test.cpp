@@ -255,5 +255,20 @@ TEST_F(CommandLoopTest, EmptyTableOrSelectionPastTheEndActsOnNothing) {
   EXPECT_EQ(m.text(31, 11, 6), "      ");  // no dialog stands there
 }
 
+// An empty table leaves row -1 to select; a go-to scan carries it into a
+// listing. The next key takes the bar away from no row: the frame above the
+// list stays.
+TEST_F(CommandLoopTest, SelectionAboveTheListDrawsNothingOverTheFrame) {
+  start_up();
+  ASSERT_EQ(k().panel.file_count, 0);
+  run({down(), esc()});
+  m.disk.write("A.TXT", "x");
+  run({Step::idle(), press(kLeftShift), release(kLeftShift), Step::idle(), ch('x'), esc()});
+  ASSERT_EQ(k().panel.file_count, 1);
+  EXPECT_EQ(m.row(3).substr(17, 55), "\xDA" + std::string(53, '\xC4') + "\xBF");
+  EXPECT_EQ(m.text(26, 4, 12), "       A.TXT");
+  EXPECT_EQ(m.attr(20, 4), 0x29);  // the bar on entry 0
+}
+
 }  // namespace
 }  // namespace kob::test
