@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "host/dosfs/dos_names.h"
+
 namespace host::interpreter {
 namespace {
 
@@ -84,27 +86,11 @@ std::string join_dos(std::string_view dir, std::string_view name) {
   return s;
 }
 
-// A name DOS would accept for a new file: legal characters, one dot at most,
-// a base, and not a device.
-bool valid_new_name(std::string_view name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  size_t dot = name.npos;
-  for (size_t i = 0; i < name.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(name[i]);
-    if (c < 0x20 || c == 0x7F) return false;
-    if (std::string_view("\"*/:<>?\\|+,;=[] ").find(char(c)) != std::string_view::npos) return false;
-    if (c == '.') {
-      if (dot != name.npos) return false;
-      dot = i;
-    }
-  }
-  if (dot == 0) return false;
-  std::string base = upper(name.substr(0, dot == name.npos ? name.size() : dot));
-  static const char* const kDevices[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2",
-                                         "COM3", "COM4", "LPT1", "LPT2", "LPT3", "CLOCK$"};
-  for (const char* d : kDevices)
-    if (base == d) return false;
-  return true;
+// A new file's name obeys the rule of every new name on our drives (8.3,
+// legal characters, no device); a trailing dot is not part of it.
+bool new_file_name(std::string_view name, std::string& out) {
+  if (!host::dosfs::valid_new_name(name, out)) return false;
+  return upper(out.substr(0, out.find('.'))) != "CLOCK$";
 }
 
 std::string basename_of(const std::string& host) {
@@ -289,8 +275,11 @@ int copy_command(DosFs& dos, std::string_view args, InterpreterSession& session)
     } else {
       const std::string dir = dir_host(dos, parent_dos);
       if (!is_dir(dir)) return refuse(session, "Invalid path\n");
-      if (!valid_new_name(leaf)) return refuse(session, "File creation error\n");
-      target = dest_host.empty() ? (dir == "/" ? "/" : dir + "/") + leaf : dest_host;
+      std::string name;
+      if (!new_file_name(leaf, name)) return refuse(session, "File creation error\n");
+      // "NAME." is NAME, which may be there already.
+      const std::string named = name == leaf ? dest_host : dos.host_path(join_dos(parent_dos, name).c_str());
+      target = named.empty() ? (dir == "/" ? "/" : dir + "/") + name : named;
     }
   }
 

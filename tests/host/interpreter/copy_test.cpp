@@ -182,6 +182,10 @@ TEST_F(CopyTest, OntoANewNameKeepsTheTimeAndTakesTheUmask) {
   EXPECT_EQ(mode("New.txt"), 0640u);
   EXPECT_EQ(copy("A.TXT SUB\\B.TXT"), kCopied);
   EXPECT_EQ(disk.read("SUB/B.TXT"), "source data\n");
+  // A trailing dot is not part of the name.
+  EXPECT_EQ(copy("A.TXT SUB\\C."), kCopied);
+  EXPECT_EQ(entries("SUB"), (std::vector<std::string>{"B.TXT", "C"}));
+  EXPECT_EQ(copy("A.TXT A.TXT."), "File cannot be copied onto itself\n" + kNone);
 }
 
 TEST_F(CopyTest, OntoAnExistingFileReplacesItKeepingItsPermissions) {
@@ -212,6 +216,8 @@ TEST_F(CopyTest, RefusalsLeaveTheDiskAsItWas) {
       {"A.TXT B*.TXT", "File creation error\n" + kNone},
       {"A.TXT A.B.C", "File creation error\n" + kNone},
       {"A.TXT PRN", "File creation error\n" + kNone},
+      {"A.TXT LONGNAMES.TXT", "File creation error\n" + kNone},  // no 8.3 name, as for any new entry
+      {"A.TXT NAME.TEXT", "File creation error\n" + kNone},
       {"A.TXT B C", "Too many parameters - C\n"},
       {"", "Required parameter missing\n"},
       {"A.TXT /Q", "Invalid switch - /Q\n"},
