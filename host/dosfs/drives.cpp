@@ -183,7 +183,24 @@ bool Drives::resolve(const char* dos, Path& out) {
     out.parts.push_back(cp437_to_utf8(c));
     out.exists = false;
   }
-  return true;
+  // Nothing beyond the drive's root is reached, not even through a link.
+  return within_drive(d, out.exists ? host_of(out) : parent_of(out));
+}
+
+// A DOS program could never follow a link out of its drive: what a path leads
+// to must lie below the root, and a link that leads nowhere leads nowhere safe.
+bool Drives::within_drive(int drive, const std::string& host_path) const {
+  const std::string& root = drives_[drive].root;
+  if (root == "/") return true;
+  char buf[PATH_MAX];
+  std::vector<std::string> parts;
+  return realpath(host_path.c_str(), buf) && below(buf, root, parts);
+}
+
+bool Drives::link_leaves_drive(int drive, const std::string& host_path) const {
+  struct stat st;
+  return drives_[drive].root != "/" && lstat(host_path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) &&
+         !within_drive(drive, host_path);
 }
 
 // The host name a new entry gets: the name as typed (case kept), if DOS would
@@ -265,6 +282,7 @@ int Drives::find_first(const char* pattern, uint16_t mask, FindRecord& rec) {
   // Only the volume label was asked for, and these drives have none.
   if ((mask & ~(kReadOnly | kArchive)) == kLabel) return -1;
   search.dir = host_of(p);
+  search.drive = p.drive;
   search.listing = listing;
   search.special = p.parts.empty() ? 2 : 0;  // no "." and ".." in a root
   memcpy(search.pattern, fcb_pattern(last).c, 11);
@@ -297,6 +315,7 @@ int Drives::next_match(Search& s, FindRecord& rec) {
   while (s.pos < entries.size()) {
     const DirEntry& e = entries[s.pos++];
     if (!fcb_match(pattern, e.dos)) continue;
+    if (link_leaves_drive(s.drive, s.dir + "/" + e.host)) continue;
     struct stat st;
     int attr = attributes_of(s.dir, e.host, s.listing->fat, &st);
     // Hidden, system and directory entries only when asked for.
@@ -486,7 +505,9 @@ int Drives::open(const char* path, StreamMode mode) {
     fd = ::open(host.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     struct stat st;
     if (fd < 0) return -1;
+    // The mode is checked again on what was opened, which a rename meanwhile cannot swap.
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, flags) != 0 ||
+        (mode != StreamMode::ReadBinary && read_only_mode(st)) ||
         (mode == StreamMode::WriteText && ftruncate(fd, 0) != 0)) {
       ::close(fd);
       return -1;

@@ -74,6 +74,7 @@ class Drives final : public DosFs {
   struct Search {
     std::shared_ptr<const Listing> listing;
     std::string dir;
+    int drive = -1;
     int special = 2;  // 0: "." next, 1: ".." next, 2: the entries
     size_t pos = 0;
     char pattern[11] = {};
@@ -96,6 +97,8 @@ class Drives final : public DosFs {
   int attributes_of(const std::string& dir, const std::string& name, bool fat, struct stat* st = nullptr);
   bool new_host_name(const Path& p, std::string& host_name);
   bool is_current_dir_or_above(const Path& p) const;
+  bool within_drive(int drive, const std::string& host_path) const;
+  bool link_leaves_drive(int drive, const std::string& host_path) const;
   int next_match(Search& s, FindRecord& rec);
   Handle* handle(int h);
   bool flush_read_buffer(Handle& h);

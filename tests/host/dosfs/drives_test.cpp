@@ -552,6 +552,51 @@ TEST_F(DrivesTest, AnUnreadableDirectoryListsNothing) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// A DOS program can never leave its drive: links that lead out of it, or
+// nowhere, are no part of the drive; links within it work as the entries they name.
+TEST_F(DrivesTest, LinksLeadingOutOfTheDriveAreNoPartOfIt) {
+  TempDir outside;
+  outside.write("SECRET.TXT", "keep");
+  disk.write("SUB/IN.TXT", "inside");
+  ASSERT_EQ(symlink(outside.path().c_str(), path("OUT").c_str()), 0);
+  ASSERT_EQ(symlink((outside.path() + "/SECRET.TXT").c_str(), path("LINK.TXT").c_str()), 0);
+  ASSERT_EQ(symlink("/nonexistent/x", path("DANGLE").c_str()), 0);
+  ASSERT_EQ(symlink("SUB", path("INSIDE").c_str()), 0);
+  ASSERT_EQ(symlink("../SUB/IN.TXT", path("SUB/UP.TXT").c_str()), 0);
+  const mode_t secret_mode = [&] {
+    struct stat st;
+    stat((outside.path() + "/SECRET.TXT").c_str(), &st);
+    return st.st_mode;
+  }();
+  start();
+  EXPECT_EQ(list(), (Names{"INSIDE", "SUB"}));
+  EXPECT_EQ(list("LINK.TXT"), Names{});
+  EXPECT_EQ(read_all("INSIDE\\IN.TXT"), "inside");
+  EXPECT_EQ(read_all("SUB\\UP.TXT"), "inside");
+  for (const char* p : {"LINK.TXT", "OUT\\SECRET.TXT"}) {
+    EXPECT_EQ(drives->open(p, StreamMode::WriteText), -1) << p;
+    EXPECT_EQ(drives->open(p, StreamMode::ReadBinary), -1) << p;
+    EXPECT_EQ(drives->get_attributes(p), -1) << p;
+    EXPECT_EQ(drives->set_attributes(p, 0x01), -1) << p;
+    EXPECT_EQ(drives->delete_file(p), -1) << p;
+    EXPECT_EQ(drives->rename_file(p, "MOVED.TXT"), -1) << p;
+    EXPECT_EQ(drives->host_path(p), "") << p;
+  }
+  EXPECT_EQ(drives->open("OUT\\NEW.TXT", StreamMode::WriteText), -1);
+  EXPECT_EQ(drives->make_dir("OUT\\NEWDIR"), -1);
+  EXPECT_EQ(drives->change_dir("OUT"), -1);
+  EXPECT_EQ(drives->open("DANGLE", StreamMode::WriteText), -1);
+  EXPECT_EQ(drives->change_dir("INSIDE"), 0);
+  EXPECT_EQ(read_all("IN.TXT"), "inside");
+  EXPECT_EQ(outside.read("SECRET.TXT"), "keep");
+  struct stat st;
+  ASSERT_EQ(stat((outside.path() + "/SECRET.TXT").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode, secret_mode);
+  EXPECT_FALSE(outside.exists("NEW.TXT") || outside.exists("NEWDIR"));
+  EXPECT_FALSE(disk.exists("MOVED.TXT"));
+  EXPECT_NE(access("/nonexistent/x", F_OK), 0);
+}
+
 TEST_F(DrivesTest, DrivesFromTheEnvironment) {
   setenv("KOB_DRIVE_D", disk.path().c_str(), 1);
   setenv("KOB_DRIVE_C", "/tmp", 1);
