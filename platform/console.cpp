@@ -164,7 +164,8 @@ int read_key(Platform& pf) {
   }
   while (!pf.pc.keyboard.has_key()) pump_input(pf, true);
   pc::KeyCode k = pf.pc.keyboard.take();
-  if (k.ch == 0 || k.ch == 0xE0) {
+  // E0h with a scan code marks a grey key; without one it is the character 224.
+  if (k.ch == 0 || (k.ch == 0xE0 && k.scan != 0)) {
     pf.con.pending_scan = k.scan;
     return 0;
   }

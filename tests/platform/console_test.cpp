@@ -134,7 +134,13 @@ TEST_F(ConsoleTest, SaveThenRestoreGivesBackIdenticalCells) {
 }
 
 TEST_F(ConsoleTest, ReadKeyGivesZeroThenTheScanCodeOfAnExtendedKey) {
-  m.script({test::keys::ch('a'), test::keys::F(1), test::keys::up()});
+  // 224 typed as a character (no scan code) is that character; with a scan
+  // code it is the grey-key prefix of an extended key.
+  m.script({test::keys::ch(char(0xE0)), test::Step::key(0xE0, 0x48), test::keys::ch('a'), test::keys::F(1),
+            test::keys::up()});
+  EXPECT_EQ(read_key(k()), 0xE0);
+  EXPECT_EQ(read_key(k()), 0);
+  EXPECT_EQ(read_key(k()), 0x48);
   EXPECT_EQ(read_key(k()), 'a');
   EXPECT_EQ(read_key(k()), 0);
   EXPECT_EQ(read_key(k()), 0x3B);
