@@ -62,10 +62,12 @@ int stream_puts(Platform& pf, const char* line) {
 }
 
 // The system's line input: echoed at the cursor, edited with Backspace and Esc,
-// ended by Enter; a line as long as DOS reads, of which size - 1 characters are kept.
+// ended by Enter. It takes no more characters than the buffer keeps (size - 1),
+// as DOS's buffered input refuses them, so the echo never runs far past the
+// caller's field.
 void stream_gets(Platform& pf, char* buffer, int size) {
-  constexpr int kLineMax = 127;
-  char line[kLineMax + 1];
+  if (size <= 0) return;
+  const int keep = size - 1;
   int n = 0;
   for (;;) {
     int k = read_key(pf);
@@ -78,17 +80,14 @@ void stream_gets(Platform& pf, char* buffer, int size) {
       for (int i = (k == 8 ? 1 : n); i > 0 && n > 0; --i, --n) write_stdout(pf, "\b \b");
       continue;
     }
-    if (k >= 32 && k < 127 && n < kLineMax) {
-      line[n++] = char(k);
+    if (k >= 32 && k < 127 && n < keep) {
+      buffer[n++] = char(k);
       char echo[2] = {char(k), 0};
       write_stdout(pf, echo);
     }
   }
   write_stdout(pf, "\n");
-  if (size <= 0) return;
-  int keep = n < size - 1 ? n : size - 1;
-  memcpy(buffer, line, size_t(keep));
-  buffer[keep] = 0;
+  buffer[n] = 0;
 }
 
 int run_command(Platform& pf, const char* line) {
