@@ -78,20 +78,6 @@ int stream_getc(Platform& pf, Stream* s) {
 
 bool stream_eof(const Stream* s) { return !s || s->eof; }
 
-int stream_getpos(Platform& pf, Stream* s, i32& pos) {
-  if (!s || !s->in_use) return -1;
-  int64_t p = pf.host.dos->get_pos(s->handle);
-  if (p < 0) return -1;
-  pos = i32(uint32_t(p));
-  return 0;
-}
-
-int stream_setpos(Platform& pf, Stream* s, i32 pos) {
-  if (!s || !s->in_use || pos < 0) return -1;
-  s->eof = false;
-  return pf.host.dos->set_pos(s->handle, pos);
-}
-
 int stream_getpos64(Platform& pf, Stream* s, int64_t& pos) {
   if (!s || !s->in_use) return -1;
   int64_t p = pf.host.dos->get_pos(s->handle);
@@ -105,6 +91,15 @@ int stream_setpos64(Platform& pf, Stream* s, int64_t pos) {
   s->eof = false;
   return pf.host.dos->set_pos(s->handle, pos);
 }
+
+int stream_getpos(Platform& pf, Stream* s, i32& pos) {
+  int64_t p;
+  if (stream_getpos64(pf, s, p) != 0) return -1;
+  pos = i32(uint32_t(p));
+  return 0;
+}
+
+int stream_setpos(Platform& pf, Stream* s, i32 pos) { return stream_setpos64(pf, s, pos); }
 
 int get_file_time(Platform& pf, Stream* s, u16& time, u16& date) {
   if (!s || !s->in_use) return -1;

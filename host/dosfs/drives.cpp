@@ -187,6 +187,11 @@ bool Drives::resolve(const char* dos, Path& out) {
   return within_drive(d, out.exists ? host_of(out) : parent_of(out));
 }
 
+// An existing entry below the drive's root, named by the path.
+bool Drives::resolve_entry(const char* dos, Path& out) {
+  return resolve(dos, out) && out.exists && out.named && !out.parts.empty();
+}
+
 // A DOS program could never follow a link out of its drive: what a path leads
 // to must lie below the root, and a link that leads nowhere leads nowhere safe.
 bool Drives::within_drive(int drive, const std::string& host_path) const {
@@ -331,7 +336,7 @@ int Drives::next_match(Search& s, FindRecord& rec) {
 
 int Drives::get_attributes(const char* path) {
   Path p;
-  if (!resolve(path, p) || !p.exists || !p.named || p.parts.empty()) return -1;
+  if (!resolve_entry(path, p)) return -1;
   std::string dir = parent_of(p);
   return attributes_of(dir, p.parts.back(), cache_.get(dir)->fat);
 }
@@ -340,7 +345,7 @@ int Drives::set_attributes(const char* path, uint16_t attr) {
   // DOS refuses the directory and label bits, and anything it does not know.
   if (attr & ~(kReadOnly | kHidden | kSystem | kArchive)) return -1;
   Path p;
-  if (!resolve(path, p) || !p.exists || !p.named || p.parts.empty()) return -1;
+  if (!resolve_entry(path, p)) return -1;
   std::string dir = parent_of(p), host = host_of(p);
   const std::string& name = p.parts.back();
   struct stat st;
@@ -382,7 +387,7 @@ int Drives::set_attributes(const char* path, uint16_t attr) {
 
 int Drives::rename_file(const char* from, const char* to) {
   Path a, b;
-  if (!resolve(from, a) || !a.exists || !a.named || a.parts.empty()) return -1;
+  if (!resolve_entry(from, a)) return -1;
   // The target must be new: never replace, not even a case variant.
   if (!resolve(to, b) || b.drive != a.drive) return -1;
   std::string name;
@@ -416,7 +421,7 @@ int Drives::rename_file(const char* from, const char* to) {
 
 int Drives::delete_file(const char* path) {
   Path p;
-  if (!resolve(path, p) || !p.exists || !p.named || p.parts.empty()) return -1;
+  if (!resolve_entry(path, p)) return -1;
   std::string host = host_of(p), dir = parent_of(p);
   struct stat st;
   if (lstat(host.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return -1;
@@ -439,7 +444,7 @@ int Drives::make_dir(const char* path) {
 
 int Drives::remove_dir(const char* path) {
   Path p;
-  if (!resolve(path, p) || !p.exists || !p.named || p.parts.empty()) return -1;
+  if (!resolve_entry(path, p)) return -1;
   std::string host = host_of(p);
   struct stat st;
   if (lstat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return -1;

@@ -90,6 +90,7 @@ class Drives final : public DosFs {
   };
 
   bool resolve(const char* dos, Path& out);
+  bool resolve_entry(const char* dos, Path& out);
   std::string host_of(int drive, const std::vector<std::string>& parts, size_t count = SIZE_MAX) const;
   std::string host_of(const Path& p) const { return host_of(p.drive, p.parts); }
   std::string parent_of(const Path& p) const { return host_of(p.drive, p.parts, p.parts.size() - 1); }
