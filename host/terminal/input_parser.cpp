@@ -292,8 +292,11 @@ void InputParser::dispatch_csi(const Params& p, char f, Events& out) {
   int m = p.get(1);
   uint8_t mods = m > 1 ? uint8_t((m - 1) & 7) : 0;
   int event = p.get_or(1, 1, 1);
-  // Under the protocol every key event tells the modifiers held (none when absent).
-  if (kitty_ && strchr("u~ABCDHFEPQRSZ", f)) resync(uint8_t(m > 0 ? m - 1 : 0), out);
+  // Under the protocol every key event tells the modifiers held (none when
+  // absent); a letter-ended key has no number but 1 before them, so with
+  // another it is a report ("CSI 12;40R"), not a key.
+  bool is_key = f == 'u' || f == '~' || p.get(0) <= 1;
+  if (kitty_ && is_key && strchr("u~ABCDHFEPQRSZ", f)) resync(uint8_t(m > 0 ? m - 1 : 0), out);
   switch (f) {
     case 'u': kitty_key(p, out); return;
     case '~': case '^': case '@': case '$': {
@@ -326,9 +329,11 @@ void InputParser::dispatch_csi(const Params& p, char f, Events& out) {
     case 'P': key(Key::F1, mods, event, out); return;
     case 'Q': key(Key::F2, mods, event, out); return;
     case 'S': key(Key::F4, mods, event, out); return;
-    // A bare "CSI R" or "CSI r;c R" is a cursor report; we never ask for one.
+    // "CSI r;c R" is a cursor report, which we never ask for; a bare "CSI R"
+    // is F3 (older kitty under its protocol), "CSI 1;m R" F3 with modifiers.
     case 'R':
-      if (p.get(0) == 1 && m > 0) key(Key::F3, mods, event, out);
+      if (p.fields.size() == 1 && p.get(0) < 0) key(Key::F3, 0, 1, out);
+      else if (p.get(0) == 1 && m > 0) key(Key::F3, mods, event, out);
       return;
     case 'Z': key(Key::Tab, kModShift, 1, out); return;
     case 'a': key(Key::Up, kModShift, 1, out); return;
@@ -353,16 +358,23 @@ void InputParser::kitty_key(const Params& p, Events& out) {
   bool press = event != 3;
   uint8_t mods = uint8_t(m & 7);
   switch (code) {
+    // A modifier key's own bit in the field shows the state after the event
+    // in newer kitty and before it in older ones (0.26): only the event type
+    // is sure for the key itself.
     case 57441: case 57447: {  // left and right Shift
       uint8_t bit = code == 57441 ? kLeftShift : kRightShift;
-      uint8_t now = press ? (held_ | bit) : (held_ & ~bit);
-      if (!(mods & kModShift)) now &= ~kBiosShifts;
+      change_held(press ? (held_ | bit) : (held_ & ~bit), out);
+      return;
+    }
+    case 57442: case 57448: case 57443: case 57449: {  // left and right Ctrl, Alt
+      uint8_t key = code == 57442 ? kLeftCtrlKey : code == 57448 ? kRightCtrlKey : code == 57443 ? kLeftAltKey : kRightAltKey;
+      keys_down_ = press ? (keys_down_ | key) : (keys_down_ & ~key);
+      uint8_t now = held_ & ~(kCtrl | kAlt);
+      if (keys_down_ & (kLeftCtrlKey | kRightCtrlKey)) now |= kCtrl;
+      if (keys_down_ & (kLeftAltKey | kRightAltKey)) now |= kAlt;
       change_held(now, out);
       return;
     }
-    case 57442: case 57448: case 57443: case 57449:
-      resync(uint8_t(m), out);  // the event's own field already tells
-      return;
     case 57358:
       if (event == 1) out.push_back(InputEvent::shift(0, 0, kCapsLock));
       return;
@@ -495,6 +507,11 @@ void InputParser::resync(uint8_t kitty_mods, Events& out) {
 
 void InputParser::change_held(uint8_t now, Events& out) {
   now &= kBiosHeld;
+  // A bit raised without its key seen (pressed in another window) stands for the left one.
+  if (!(now & kCtrl)) keys_down_ &= ~(kLeftCtrlKey | kRightCtrlKey);
+  else if (!(keys_down_ & (kLeftCtrlKey | kRightCtrlKey))) keys_down_ |= kLeftCtrlKey;
+  if (!(now & kAlt)) keys_down_ &= ~(kLeftAltKey | kRightAltKey);
+  else if (!(keys_down_ & (kLeftAltKey | kRightAltKey))) keys_down_ |= kLeftAltKey;
   uint8_t set = now & ~held_, clear = held_ & ~now;
   held_ = now;
   if (set || clear) out.push_back(InputEvent::shift(set, clear));

@@ -76,6 +76,9 @@ class InputParser {
   bool da1_seen_ = false, kitty_before_da1_ = false;
   int sync_reply_ = -1;
   uint8_t held_ = 0;
+  // The Ctrl and Alt keys down, each side on its own: a bit drops with the last of its keys.
+  enum : uint8_t { kLeftCtrlKey = 1, kRightCtrlKey = 2, kLeftAltKey = 4, kRightAltKey = 8 };
+  uint8_t keys_down_ = 0;
   int last_button_ = -1;
   bool skipping_ = false;
 };

@@ -21,7 +21,8 @@ constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l"
 constexpr const char* kKittyPush = "\x1b[>31u";
 constexpr const char* kKittyPop = "\x1b[<u";
 // Kitty flags, then synchronized output, then DA1: every terminal answers
-// DA1, in order, so a missing reply before it means "not supported".
+// DA1, in order, so a missing reply before it means "not supported". Sent
+// after the flags are pushed, so the flags reply tells which ones took.
 constexpr const char* kQueries = "\x1b[?u\x1b[?2026$p\x1b[c";
 // How long to wait for the DA1 reply before taking it as lost.
 constexpr int kDetectGiveUpMs = 2000;
@@ -66,8 +67,8 @@ void Terminal::take_first_time() {
   parser_.set_rxvt(caps_.rxvt_keys);
   parser_.set_stand_ins(!caps_.linux_console);
   take_input(false);
-  write_str(out_fd_, kQueries);
   take_screen();
+  write_str(out_fd_, kQueries);
   last_time_ = Clock::now();
 }
 

@@ -120,6 +120,13 @@ TEST(InputParser, KittyBareModifiers) {
       {{"\x1b[57442;5u", "\x1b[57442;1:3u"}, "s+04 s-04"},  // Ctrl
       {{"\x1b[57443;3u", "\x1b[57443;1:3u"}, "s+08 s-08"},  // Alt
       {{"\x1b[57449;3u", "\x1b[57449;1:3u"}, "s+08 s-08"},  // right Alt
+      // kitty 0.26 tells the state before a modifier's own event.
+      {{"\x1b[57447u", "\x1b[57447;2:3u"}, "s+01 s-01"},
+      {{"\x1b[57441u", "\x1b[57441;2:3u"}, "s+02 s-02"},
+      {{"\x1b[57442u", "\x1b[57442;5:3u"}, "s+04 s-04"},
+      {{"\x1b[57443u", "\x1b[57443;3:3u"}, "s+08 s-08"},
+      {{"\x1b[57442u", "\x1b[57448;5u", "\x1b[57442;5:3u", "\x1b[57448;5:3u"}, "s+04 s-04"},
+      {{"\x1b[57442u", "\x1b[99;5u", "\x1b[99;5:3u", "\x1b[57442;5:3u"}, "s+04 k032E s-04"},
       // Caps Lock toggles on its press only, as the BIOS does.
       {{"\x1b[57358;65u", "\x1b[57358;65:3u", "\x1b[57358;1u", "\x1b[57358;1:3u"}, "s^40 s^40"},
       // Both Ctrl keys: the bit drops with the last of them.
@@ -148,6 +155,9 @@ TEST(InputParser, KittyKeys) {
       {"\x1b[57399u", "k300B"}, {"\x1b[57414u", "k0D1C"}, {"\x1b[57419u", "k0048"},
       {"\x1b[A", "k0048"}, {"\x1b[1;1:3A", ""}, {"\x1b[15~", "k003F"}, {"\x1b[15;1:3~", ""},
       {"\x1b[57376u", ""},  // F13: nothing on the PC
+      // F1 to F4 as kitty 0.26 sends them, press and release.
+      {"\x1b[P", "k003B"}, {"\x1b[Q", "k003C"}, {"\x1b[R", "k003D"}, {"\x1b[S", "k003E"},
+      {"\x1b[1;1:3R", ""}, {"\x1b[12;40R", ""},  // and a cursor report
       {"\x1b[233u", "k8200"},
       {"\x1b[97;65u", "k411E"},  // Caps Lock on, no text field
   });

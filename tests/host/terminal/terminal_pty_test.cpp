@@ -73,6 +73,25 @@ bool increasing(const std::vector<long>& v) {
   return true;
 }
 
+// kitty's answer to "CSI ? u": the flags in force when it reads the query,
+// from the pushes and pops before it, one stack per screen.
+std::string kitty_flags_reply(const std::string& written) {
+  std::vector<int> stack[2];
+  int alt = 0;
+  for (size_t i = 0; i + 2 < written.size(); ++i) {
+    if (written.compare(i, 2, "\x1b[") != 0) continue;
+    std::string_view rest = std::string_view(written).substr(i + 2);
+    if (rest.starts_with("?1049h")) alt = 1;
+    else if (rest.starts_with("?1049l")) alt = 0;
+    else if (rest.starts_with(">") && rest.find('u') != std::string_view::npos)
+      stack[alt].push_back(atoi(std::string(rest.substr(1)).c_str()));
+    else if (rest.starts_with("<u") && !stack[alt].empty()) stack[alt].pop_back();
+    else if (rest.starts_with("?u"))
+      return "\x1b[?" + std::to_string(stack[alt].empty() ? 0 : stack[alt].back()) + "u";
+  }
+  return "";
+}
+
 class TerminalPty : public testing::Test {
  protected:
   void SetUp() override {
@@ -90,11 +109,19 @@ TEST_F(TerminalPty, TakesTheTerminalOnlyWhenUsedAndGivesItBack) {
     poll_events(t, 0);
     std::string taken = pty.output();
     EXPECT_FALSE(pty.canonical());
-    EXPECT_TRUE(increasing(order_of(taken, {"\x1b[?1003h", "\x1b[?1004h", "\x1b[?u", "\x1b[c", "\x1b[?1049h", "\x1b[>31u"})))
+    EXPECT_TRUE(increasing(order_of(taken, {"\x1b[?1003h", "\x1b[?1004h", "\x1b[?1049h", "\x1b[>31u"})))
         << testing::PrintToString(taken);
-    pty.type("\x1b[?31u\x1b[?2026;2$y\x1b[?62;22c");
+    // Answered as kitty does: the query must come after the push to see it.
+    std::string flags = kitty_flags_reply(taken);
+    EXPECT_EQ(flags, "\x1b[?31u");
+    pty.type(flags + "\x1b[?2026;2$y\x1b[?62;22c");
     EXPECT_EQ(poll_events(t), "");
     EXPECT_TRUE(t.capabilities().kitty_keyboard);
+    // Bare modifiers then come from the protocol, not from stand-in chords.
+    pty.type("\x1b[57447;2u\x1b[57447;1:3u\x1bl");
+    EXPECT_EQ(poll_events(t), "s+01");
+    EXPECT_EQ(poll_events(t, 0), "s-01");
+    EXPECT_EQ(poll_events(t, 0), "k0026");
     EXPECT_TRUE(t.capabilities().sync_output);
   }
   std::string back = pty.output();
