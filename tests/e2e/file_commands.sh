@@ -3,54 +3,13 @@
 # deletes it and removes the directory again, checking the disk at each step.
 set -euo pipefail
 
-KOB=$(realpath "$1")
-SOCK="kob-filecmds-$$"
-WORK=$(mktemp -d)
-tm() { tmux -L "$SOCK" -f /dev/null "$@"; }
-cleanup() {
-  tm kill-server 2>/dev/null || true
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
+PANE=files
+source "$(dirname "$0")/lib/session.bash"
 
 mkdir -p "$WORK/tree"
 printf 'a note\n' >"$WORK/tree/NOTE.TXT"
 
-screen() { tm capture-pane -p -t files; }
-fail() {
-  echo "FAIL: $*" >&2
-  screen >&2
-  exit 1
-}
-
-# Polls the pane until it shows the text (a fixed string), or fails after ~10 s.
-wait_for() {
-  for _ in $(seq 1 200); do
-    if screen | grep -qF -- "$1"; then return 0; fi
-    sleep 0.05
-  done
-  fail "the screen never showed: $1"
-}
-wait_gone() {
-  for _ in $(seq 1 200); do
-    if ! screen | grep -qF -- "$1"; then return 0; fi
-    sleep 0.05
-  done
-  fail "the screen kept showing: $1"
-}
-# Polls until the shell test holds, e.g. wait_disk -d "$WORK/tree/NEWDIR".
-wait_disk() {
-  for _ in $(seq 1 200); do
-    if test "$@"; then return 0; fi
-    sleep 0.05
-  done
-  fail "the disk never got: test $*"
-}
-
-tm new-session -d -s files -x 80 -y 25 -c "$WORK/tree" \
-  "env -u KOB_RESIDENT KOB_SOUND=off TERM=xterm-256color PS1='ready> ' bash --norc --noprofile"
-tm set-option -t files -g escape-time 10 >/dev/null
-wait_for "ready>"
+start_shell "$WORK/tree"
 tm send-keys -t files "'$KOB'; echo \"AFTER-MARK status \$?\"" Enter
 wait_for "NOTE.TXT"
 

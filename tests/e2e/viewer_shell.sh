@@ -5,15 +5,8 @@
 # returns with a key; ends with Esc and finds the terminal as it was.
 set -euo pipefail
 
-KOB=$(realpath "$1")
-SOCK="kob-viewer-shell-$$"
-WORK=$(mktemp -d)
-tm() { tmux -L "$SOCK" -f /dev/null "$@"; }
-cleanup() {
-  tm kill-server 2>/dev/null || true
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
+PANE=vs
+source "$(dirname "$0")/lib/session.bash"
 
 mkdir -p "$WORK/dir"
 for i in $(seq -w 1 60); do echo "Line $i"; done >"$WORK/dir/readme.txt"  # 8 bytes a line
@@ -21,41 +14,7 @@ printf '#!/bin/sh\necho "Hello from a program in $(pwd -P)"\n' >"$WORK/dir/hello
 chmod +x "$WORK/dir/hello.com"
 DIR=$(cd "$WORK/dir" && pwd -P)
 
-screen() { tm capture-pane -p -t vs; }
-fail() {
-  echo "FAIL: $1" >&2
-  screen >&2
-  exit 1
-}
-# Polls the pane until it shows the text (a fixed string), or fails after ~10 s.
-wait_for() {
-  for _ in $(seq 1 200); do
-    if screen | grep -qF -- "$1"; then return 0; fi
-    sleep 0.05
-  done
-  fail "the screen never showed: $1"
-}
-wait_gone() {
-  for _ in $(seq 1 200); do
-    if ! screen | grep -qF -- "$1"; then return 0; fi
-    sleep 0.05
-  done
-  fail "the screen still shows: $1"
-}
-# The text on a screen row (1-based).
-row() { screen | sed -n "${1}p"; }
-wait_row() {
-  for _ in $(seq 1 200); do
-    if row "$1" | grep -qF -- "$2"; then return 0; fi
-    sleep 0.05
-  done
-  fail "row $1 never showed: $2"
-}
-
-tm new-session -d -s vs -x 80 -y 25 -c "$WORK/dir" \
-  "env -u KOB_RESIDENT -u COMSPEC KOB_SOUND=off TERM=xterm-256color SHELL=/bin/sh PS1='ready> ' bash --norc --noprofile"
-tm set-option -t vs -g escape-time 10 >/dev/null
-wait_for "ready>"
+start_shell "$WORK/dir" SHELL=/bin/sh
 tm send-keys -t vs "stty -g >$WORK/stty.before; echo BEFORE-MARK" Enter
 wait_for "BEFORE-MARK"
 tm send-keys -t vs "PS1='inner> ' KOB_PRINTER='$WORK/printed.prn' '$KOB'; echo \"AFTER-MARK status \$?\"" Enter
