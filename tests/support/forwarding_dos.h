@@ -1,0 +1,40 @@
+#pragma once
+#include "host/api/dosfs.h"
+
+namespace kob::test {
+
+// Drives that pass every call on to other drives; a test overrides the calls it
+// wants to watch or answer itself.
+class ForwardingDos : public host::DosFs {
+ public:
+  explicit ForwardingDos(host::DosFs& d) : d_(d) {}
+
+  int find_first(const char* p, uint16_t m, host::FindRecord& r) override { return d_.find_first(p, m, r); }
+  int find_next(host::FindRecord& r) override { return d_.find_next(r); }
+  int get_attributes(const char* p) override { return d_.get_attributes(p); }
+  int set_attributes(const char* p, uint16_t a) override { return d_.set_attributes(p, a); }
+  int rename_file(const char* f, const char* t) override { return d_.rename_file(f, t); }
+  int delete_file(const char* p) override { return d_.delete_file(p); }
+  int make_dir(const char* p) override { return d_.make_dir(p); }
+  int remove_dir(const char* p) override { return d_.remove_dir(p); }
+  int change_dir(const char* p) override { return d_.change_dir(p); }
+  int get_drive() override { return d_.get_drive(); }
+  void set_drive(int drive) override { d_.set_drive(drive); }
+  int get_cwd(char* b, int c) override { return d_.get_cwd(b, c); }
+  int open(const char* p, host::StreamMode m) override { return d_.open(p, m); }
+  int close(int h) override { return d_.close(h); }
+  int read_byte(int h) override { return d_.read_byte(h); }
+  int write(int h, const char* data, int n) override { return d_.write(h, data, n); }
+  int64_t get_pos(int h) override { return d_.get_pos(h); }
+  int set_pos(int h, int64_t p) override { return d_.set_pos(h, p); }
+  int get_file_time(int h, uint16_t& t, uint16_t& d) override { return d_.get_file_time(h, t, d); }
+  int set_file_time(int h, uint16_t t, uint16_t d) override { return d_.set_file_time(h, t, d); }
+  int fat_info(int drive, host::FatInfo& i) override { return d_.fat_info(drive, i); }
+  std::string host_path(const char* p) override { return d_.host_path(p); }
+  std::string host_cwd() override { return d_.host_cwd(); }
+
+ protected:
+  host::DosFs& d_;
+};
+
+}  // namespace kob::test
