@@ -22,6 +22,21 @@ void answers(Kob& k, const char* confirm) {
   console_puts(k, confirm);
 }
 
+// The pattern of the confirmed commands: the tone, the block cursor where the
+// command shows one, the question (with the entry's name in brackets when
+// there is one) and its answers, then the wait. True when Enter confirms.
+bool confirmed(Kob& k, bool block_cursor, const char* question, const char* name, const char* confirm) {
+  beep(k, 100, 4);
+  if (block_cursor) set_cursor_shape(k, 2);
+  move_cursor(k, 1, 1);
+  if (name)
+    console_print(k, "%s [%s] ?", question, name);
+  else
+    console_puts(k, question);
+  answers(k, confirm);
+  return wait_choice(k) == 13;
+}
+
 void ask_new_name(Kob& k, const char* title) {
   clear_window(k);
   move_cursor(k, 1, 1);
@@ -48,18 +63,11 @@ void change_drive_cmd(Kob& k) {
 
 void rename_cmd(Kob& k) {
   const FileEntry* e = acted_entry(k);
-  if (e) {
-    beep(k, 100, 4);
-    set_cursor_shape(k, 2);
-    move_cursor(k, 1, 1);
-    console_print(k, "RENAME [%s] ?", e->name);
-    answers(k, "<ENTER> RENAME file.");
-    if (wait_choice(k) == 13) {
-      char new_name[31];
-      ask_new_name(k, " * * New name * *");
-      stream_gets(k, new_name, sizeof new_name);
-      rename_file(k, e->name, new_name);
-    }
+  if (e && confirmed(k, true, "RENAME", e->name, "<ENTER> RENAME file.")) {
+    char new_name[31];
+    ask_new_name(k, " * * New name * *");
+    stream_gets(k, new_name, sizeof new_name);
+    rename_file(k, e->name, new_name);
   }
   close_dialog(k);
   set_cursor_shape(k, 0);
@@ -67,23 +75,12 @@ void rename_cmd(Kob& k) {
 
 void delete_cmd(Kob& k) {
   const FileEntry* e = acted_entry(k);
-  if (e) {
-    beep(k, 100, 4);
-    move_cursor(k, 1, 1);
-    console_print(k, "DELETE [%s] ?", e->name);
-    answers(k, "<ENTER> DELETE File.");
-    if (wait_choice(k) == 13) delete_file(k, e->name);
-  }
+  if (e && confirmed(k, false, "DELETE", e->name, "<ENTER> DELETE File.")) delete_file(k, e->name);
   close_dialog(k);
 }
 
 void mkdir_cmd(Kob& k) {
-  beep(k, 100, 4);
-  set_cursor_shape(k, 2);
-  move_cursor(k, 1, 1);
-  console_puts(k, "MAKE DIR ?");
-  answers(k, "<ENTER> MAKE DIR.");
-  if (wait_choice(k) == 13) {
+  if (confirmed(k, true, "MAKE DIR ?", nullptr, "<ENTER> MAKE DIR.")) {
     char name[31];
     ask_new_name(k, " * * New name * *");
     read_line(k, name, 30);
@@ -95,36 +92,22 @@ void mkdir_cmd(Kob& k) {
 
 void rmdir_cmd(Kob& k) {
   const FileEntry* e = acted_entry(k);
-  if (e) {
-    beep(k, 100, 4);
-    set_cursor_shape(k, 2);
-    move_cursor(k, 1, 1);
-    console_print(k, "DELETE [%s] ?", e->name);
-    answers(k, "<ENTER> DELETE file.");
-    if (wait_choice(k) == 13) remove_dir(k, e->name);
-  }
+  if (e && confirmed(k, true, "DELETE", e->name, "<ENTER> DELETE file.")) remove_dir(k, e->name);
   close_dialog(k);
   set_cursor_shape(k, 0);
 }
 
 void copy_cmd(Kob& k) {
   const FileEntry* e = acted_entry(k);
-  if (e) {
-    beep(k, 100, 4);
-    set_cursor_shape(k, 2);
-    move_cursor(k, 1, 1);
-    console_print(k, "COPY [%s] ?", e->name);
-    answers(k, "<ENTER> COPY file.");
-    if (wait_choice(k) == 13) {
-      char destination[14];
-      char line[32];
-      ask_new_name(k, " * * WHERE * *");
-      read_line(k, destination, 13);
-      snprintf(line, sizeof line, "COPY %s %s", e->name, destination);
-      run_command(k, line);
-      clear_window(k);
-      move_cursor(k, 1, 2);
-    }
+  if (e && confirmed(k, true, "COPY", e->name, "<ENTER> COPY file.")) {
+    char destination[14];
+    char line[32];
+    ask_new_name(k, " * * WHERE * *");
+    read_line(k, destination, 13);
+    snprintf(line, sizeof line, "COPY %s %s", e->name, destination);
+    run_command(k, line);
+    clear_window(k);
+    move_cursor(k, 1, 2);
   }
   close_dialog(k);
   set_cursor_shape(k, 0);
