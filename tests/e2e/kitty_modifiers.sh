@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# The bare-modifier gestures with real key events: kitty on a virtual X
+# display, keys and clicks sent through XTEST. Right Shift memorizes, left
+# Shift goes back, Ctrl switches the key set, Alt the colours, Caps Lock the
+# mouse, a click selects a row; after Esc the shell takes typed text again.
+# Skipped (77) where kitty, Xvfb or python3-xlib are missing.
+set -euo pipefail
+kob=$(realpath "$1")
+py=/usr/bin/python3
+for tool in kitty Xvfb; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool not installed"; exit 77; }
+done
+"$py" -c "import Xlib.ext.xtest" 2>/dev/null || { echo "SKIP: python3-xlib not installed"; exit 77; }
+
+# A short path, so the memorized directory fits on the title line.
+work=$(mktemp -d /tmp/kbXXXX)
+sock="$work/kitty.sock"
+pids=()
+trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$work"' EXIT
+mkdir -p "$work/f/SUB"
+for i in 1 2 3 4 5; do echo "text $i" >"$work/f/F$i.TXT"; done
+
+fail() { echo "FAIL: $*" >&2; echo "--- screen:" >&2; screen >&2 || true; exit 1; }
+screen() { kitty @ --to "unix:$sock" get-text 2>/dev/null; }
+# Polls until the command succeeds (15 s at most).
+wait_for() {
+  local what=$1 end=$((SECONDS + 15)); shift
+  while ((SECONDS < end)); do "$@" && return 0; sleep 0.05; done
+  fail "$what"
+}
+has_text() { screen | grep -qF -- "$1"; }
+row_has() { screen | sed -n "$1p" | grep -qF -- "$2"; }
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+exec 3>&-
+wait_for "the X display" test -s "$work/display"
+export DISPLAY=":$(head -1 "$work/display")"
+
+# Key and pointer events by X keycode, cell positions from the window's size.
+cat >"$work/x.py" <<'EOF'
+import sys, time
+from Xlib import X, display
+from Xlib.ext import xtest
+d = display.Display()
+def kitty_window():
+    for w in d.screen().root.query_tree().children:
+        c = w.get_wm_class()
+        if c and 'kitty' in c[1].lower() and w.get_attributes().map_state == X.IsViewable:
+            return w
+def fake(kind, detail=0, **kw):
+    xtest.fake_input(d, kind, detail, **kw)
+    d.sync()
+cmd, args = sys.argv[1], sys.argv[2:]
+if cmd == 'tap':
+    for a in args:
+        fake(X.KeyPress, int(a)); time.sleep(0.05); fake(X.KeyRelease, int(a)); time.sleep(0.1)
+elif cmd in ('click', 'point'):
+    g = kitty_window().get_geometry()
+    col, row = int(args[0]), int(args[1])
+    cw, ch = g.width / 80, g.height / 25
+    fake(X.MotionNotify, x=int(g.x + (col - 0.5) * cw), y=int(g.y + (row - 0.5) * ch))
+    if cmd == 'click':
+        time.sleep(0.1); fake(X.ButtonPress, 1); time.sleep(0.05); fake(X.ButtonRelease, 1)
+EOF
+x() { "$py" "$work/x.py" "$@" 2>/dev/null; }
+# X keycodes (evdev layout of Xvfb).
+SHIFT_L=50 SHIFT_R=62 CTRL=37 ALT=64 CAPS=66 ESC=9 RETURN=36 END=115
+
+LIBGL_ALWAYS_SOFTWARE=1 kitty --config NONE -o allow_remote_control=yes --listen-on "unix:$sock" \
+  -o remember_window_size=no -o initial_window_width=80c -o initial_window_height=25c \
+  -o window_padding_width=0 -o placement_strategy=top-left -o font_size=10 -d "$work/f" \
+  env -i PATH=/usr/bin:/bin HOME="$work" TERM=xterm-kitty KOB_SOUND=off PS1='$ ' \
+  bash --norc --noprofile >"$work/kitty.log" 2>&1 &
+pids+=($!)
+wait_for "kitty's shell prompt" has_text '$'
+# Without a window manager the keyboard follows the pointer.
+x point 40 12
+kitty @ --to "unix:$sock" send-text "$kob"$'\r'
+wait_for "the program's first screen" has_text "SHIFT ["
+# Into SUB (the last entry), right Shift: SUB memorized.
+x tap $END $RETURN
+wait_for "the list of SUB" row_has 2 'F\SUB'
+x tap $SHIFT_R
+wait_for "SUB memorized by right Shift" row_has 1 'F\SUB'
+# Up to the parent (the selection is on its entry), then left Shift: the
+# list of SUB again, which holds only the root and parent entries.
+x tap $RETURN
+wait_for "the list of the parent" has_text "F1.TXT"
+x tap $SHIFT_L
+sub_listed() { ! has_text "F1.TXT" && has_text "_____DOWN"; }
+wait_for "left Shift went back to SUB" sub_listed
+
+x tap $CTRL
+wait_for "the CTRL key set after Ctrl" has_text "ARCHIVE"
+x tap $CTRL
+wait_for "the normal key set after Ctrl again" has_text "HELP"
+
+title_colours() { kitty @ --to "unix:$sock" get-text --ansi | head -1 | grep -o $'\e\[[0-9:;]*m' | tail -1; }
+before=$(title_colours)
+x tap $ALT
+changed() { [ "$(title_colours)" != "$before" ]; }
+wait_for "other colours after Alt" changed
+
+x tap $CAPS
+wait_for "the mouse on after Caps Lock" row_has 18 " ON "
+# Up again; a click on F3.TXT (row 8) selects it, Enter shows it.
+x tap $RETURN
+wait_for "the list of the parent again" has_text "F1.TXT"
+x click 30 8
+x tap $RETURN
+wait_for "the clicked file in the viewer" has_text "text 3"
+x tap $ESC
+wait_for "the list after the viewer" has_text "F1.TXT"
+x tap $CAPS  # Caps Lock off again, for the shell
+
+x tap $ESC
+gone() { ! has_text "SHIFT ["; }
+wait_for "the shell after Esc" gone
+# Typed on the keyboard: with protocol flags left over, bash would get escapes.
+x tap 26 54 43 32 65 32 45 $RETURN  # e c h o space o k
+ok_line() { screen | grep -qx "ok"; }
+wait_for "typed text run by the shell" ok_line
+echo "PASS"
