@@ -83,6 +83,9 @@ struct PageCase {
   u8 status_attr;
 };
 
+// Named by its description in test output, not by its bytes.
+void PrintTo(const PageCase& c, std::ostream* os) { *os << c.what; }
+
 class PageTest : public testing::TestWithParam<PageCase> {};
 
 TEST_P(PageTest, ShowsThePageAndItsStatus) {
