@@ -16,7 +16,8 @@ done
 work=$(mktemp -d /tmp/kbXXXX)
 sock="$work/kitty.sock"
 pids=()
-trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$work"' EXIT
+source "$(dirname "$0")/lib/scratch.bash"
+trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; remove_scratch "$work"' EXIT
 mkdir -p "$work/f/SUB"
 for i in 1 2 3 4 5; do echo "text $i" >"$work/f/F$i.TXT"; done
 

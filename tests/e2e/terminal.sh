@@ -7,7 +7,8 @@ kob=$(realpath "$1")
 sock="kob_e2e_terminal_$$"
 T=(tmux -L "$sock" -f /dev/null)
 work=$(mktemp -d)
-trap '"${T[@]}" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+source "$(dirname "$0")/lib/scratch.bash"
+trap '"${T[@]}" kill-server 2>/dev/null || true; remove_scratch "$work"' EXIT
 mkdir "$work/SUB" && echo hello >"$work/A.TXT"
 
 fail() { echo "FAIL: $*" >&2; echo "--- screen:" >&2; "${T[@]}" capture-pane -p >&2 || true; exit 1; }

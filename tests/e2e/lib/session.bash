@@ -3,13 +3,15 @@
 # $KOB (the script's first argument), and polling helpers that fail with the
 # screen shown. Nothing here waits with a bare sleep.
 
+source "$(dirname "${BASH_SOURCE[0]}")/scratch.bash"
+
 KOB=$(realpath "$1")
 SOCK="kob-e2e-$PANE-$$"
 WORK=$(mktemp -d)
 tm() { tmux -L "$SOCK" -f /dev/null "$@"; }
 cleanup() {
   tm kill-server 2>/dev/null || true
-  rm -rf "$WORK"
+  remove_scratch "$WORK"
 }
 trap cleanup EXIT
 
