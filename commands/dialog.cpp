@@ -46,4 +46,9 @@ void close_dialog(Kob& k) {
   restore_rect(k, kSaveLeft, kSaveTop, kSaveRight, kSaveBottom, k.dialog.dialog_save);
 }
 
+void dialog_line(Kob& k, int line, const char* text) {
+  move_cursor(k, 1, line);
+  console_puts(k, text);
+}
+
 }  // namespace kob

@@ -14,14 +14,6 @@
 namespace kob {
 namespace {
 
-// Lines 2 and 3 of a question; line 1 is the caller's.
-void answers(Kob& k, const char* confirm) {
-  move_cursor(k, 1, 2);
-  console_puts(k, "<ESC> Exit.");
-  move_cursor(k, 1, 3);
-  console_puts(k, confirm);
-}
-
 // The pattern of the confirmed commands: the tone, the block cursor where the
 // command shows one, the question (with the entry's name in brackets when
 // there is one) and its answers, then the wait. True when Enter confirms.
@@ -33,14 +25,14 @@ bool confirmed(Kob& k, bool block_cursor, const char* question, const char* name
     console_print(k, "%s [%s] ?", question, name);
   else
     console_puts(k, question);
-  answers(k, confirm);
+  dialog_line(k, 2, "<ESC> Exit.");
+  dialog_line(k, 3, confirm);
   return wait_choice(k) == 13;
 }
 
 void ask_new_name(Kob& k, const char* title) {
   clear_window(k);
-  move_cursor(k, 1, 1);
-  console_puts(k, title);
+  dialog_line(k, 1, title);
   move_cursor(k, 1, 2);
 }
 

@@ -13,8 +13,7 @@ namespace {
 
 i16 ask_field(Kob& k, const char* prompt) {
   clear_window(k);
-  move_cursor(k, 1, 1);
-  console_puts(k, prompt);
+  dialog_line(k, 1, prompt);
   move_cursor(k, 1, 2);
   return read_number(k);
 }
@@ -43,8 +42,7 @@ void edit_file_time(Kob& k) {
   move_cursor(k, 1, 2);
   console_print(k, "  TIME %02u : %02u : %02u", unsigned(time >> 11), unsigned((time >> 5) & 63),
                 unsigned((time & 31) * 2));
-  move_cursor(k, 1, 3);
-  console_puts(k, "    <ENTER> Change.");
+  dialog_line(k, 3, "    <ENTER> Change.");
   const int choice = wait_choice(k);
   set_colors(k, 15, 0);
 

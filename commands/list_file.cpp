@@ -29,20 +29,15 @@ bool write_list(Kob& k) {
 
 void save_list_file(Kob& k) {
   beep(k, 100, 4);
-  move_cursor(k, 1, 1);
-  console_puts(k, "CREATE List.dir ?");
-  move_cursor(k, 1, 2);
-  console_puts(k, "<ENTER> SAVE.");
-  move_cursor(k, 1, 3);
-  console_puts(k, "<ESC> EXIT.");
+  dialog_line(k, 1, "CREATE List.dir ?");
+  dialog_line(k, 2, "<ENTER> SAVE.");
+  dialog_line(k, 3, "<ESC> EXIT.");
   if (wait_choice(k) == 13 && !write_list(k)) {
     // A list that was not written must not pass for one that was.
     beep(k, 100, 4);
     clear_window(k);
-    move_cursor(k, 1, 1);
-    console_puts(k, "List.dir NOT WRITTEN !");
-    move_cursor(k, 1, 3);
-    console_puts(k, "<ESC> EXIT.");
+    dialog_line(k, 1, "List.dir NOT WRITTEN !");
+    dialog_line(k, 3, "<ESC> EXIT.");
     wait_choice(k);
   }
   close_dialog(k);

@@ -33,10 +33,8 @@ Launch ask_batch(Kob& k) {
   beep(k, 100, 4);
   move_cursor(k, 1, 1);
   console_print(k, "<ENTER> EXECUTE");
-  move_cursor(k, 1, 2);
-  console_puts(k, "<SPACE> VIEW.");
-  move_cursor(k, 1, 3);
-  console_puts(k, "<ESC> EXIT.");
+  dialog_line(k, 2, "<SPACE> VIEW.");
+  dialog_line(k, 3, "<ESC> EXIT.");
   const int answer = wait_choice(k);
   close_dialog(k);
   set_window(k, 1, 1, 80, 25);
@@ -60,12 +58,9 @@ void run_entry(Kob& k, const char* name) {
 
 void shell_prompt(Kob& k) {
   beep(k, 100, 4);
-  move_cursor(k, 1, 1);
-  console_puts(k, "RETURN TO DOS ?");
-  move_cursor(k, 1, 2);
-  console_puts(k, "Type 'No' to stay.");
-  move_cursor(k, 1, 3);
-  console_puts(k, "<ENTER> DOS SHELL.");
+  dialog_line(k, 1, "RETURN TO DOS ?");
+  dialog_line(k, 2, "Type 'No' to stay.");
+  dialog_line(k, 3, "<ENTER> DOS SHELL.");
   char answer[14] = {};
   read_line(k, answer, 2);
   close_dialog(k);

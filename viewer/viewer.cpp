@@ -170,10 +170,8 @@ bool print_cmd(Kob& k) {
   if (!entry_selected(k)) return false;
   move_cursor(k, 1, 1);
   console_print(k, "PRINT %s ", k.panel.file_table[k.panel.cursor_index].name);
-  move_cursor(k, 1, 2);
-  console_puts(k, "<ENTER> PRINT.");
-  move_cursor(k, 1, 3);
-  console_puts(k, "<ESC> EXIT.");
+  dialog_line(k, 2, "<ENTER> PRINT.");
+  dialog_line(k, 3, "<ESC> EXIT.");
   const int answer = wait_choice(k);
   set_window(k, 1, 1, 80, 25);
   close_dialog(k);
