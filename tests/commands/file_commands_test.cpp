@@ -228,11 +228,7 @@ TEST(FileCommandsTest, CopyCommandText) {
     SCOPED_TRACE(c.line);
     TestMachine m;
     show_listing(m);
-    Panel& p = m.k().panel;
-    p.file_count = 1;
-    strcpy(p.file_table[0].name, c.name);
-    strcpy(p.file_table[0].attr_text, "....");
-    p.cursor_index = 0;
+    m.list_one(c.name);
     add(m, typed(c.keys));
     open_dialog(m.k());
     copy_cmd(m.k());

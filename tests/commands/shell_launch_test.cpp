@@ -24,13 +24,7 @@ namespace keys = test::keys;
 
 struct Launching {
   Launching() { set_text_mode(m.k(), 3); }
-  void select(const char* name, const char* attr = "....") {
-    Panel& p = m.k().panel;
-    snprintf(p.file_table[0].name, sizeof p.file_table[0].name, "%s", name);
-    snprintf(p.file_table[0].attr_text, sizeof p.file_table[0].attr_text, "%s", attr);
-    p.file_count = 1;
-    p.cursor_index = 0;
-  }
+  void select(const char* name, const char* attr = "....") { m.list_one(name, attr); }
   // Runs f until it returns (true) or the script runs out (false).
   template <class F>
   bool until_done(std::initializer_list<Step> steps, F f) {

@@ -1,5 +1,6 @@
 #include "support/machine.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -58,6 +59,14 @@ TestMachine::TestMachine(const std::string& start_dir_relative) {
   if (config.cwd.size() > 1 && config.cwd.back() == '/') config.cwd.pop_back();
   drives = std::make_unique<host::dosfs::Drives>(config);
   kob = std::make_unique<Kob>(hw.bindings(drives.get()));
+}
+
+void TestMachine::list_one(const char* name, const char* attr_text) {
+  Panel& p = kob->panel;
+  snprintf(p.file_table[0].name, sizeof p.file_table[0].name, "%s", name);
+  snprintf(p.file_table[0].attr_text, sizeof p.file_table[0].attr_text, "%s", attr_text);
+  p.file_count = 1;
+  p.cursor_index = 0;
 }
 
 u8 TestMachine::ch(int col, int row) const { return kob->pc.video.char_at(col - 1, row - 1); }

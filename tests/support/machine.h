@@ -38,6 +38,8 @@ struct TestMachine {
 
   Kob& k() { return *kob; }
   void script(std::initializer_list<Step> steps) { hw.input.add(steps); }
+  // A listing of one entry, selected, without a scan.
+  void list_one(const char* name, const char* attr_text = "....");
 
   // Screen cells straight from video memory, 1-based like the console.
   std::string row(int row) const;          // 80 characters, code page 437 bytes

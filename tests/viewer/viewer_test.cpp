@@ -40,13 +40,7 @@ struct Viewing {
     set_text_mode(m.k(), 3);
     select(name);
   }
-  void select(const char* name) {
-    Panel& p = m.k().panel;
-    snprintf(p.file_table[0].name, sizeof p.file_table[0].name, "%s", name);
-    snprintf(p.file_table[0].attr_text, sizeof p.file_table[0].attr_text, "....");
-    p.file_count = 1;
-    p.cursor_index = 0;
-  }
+  void select(const char* name) { m.list_one(name); }
   // Views until the script runs out; true when the viewer returned by itself.
   bool view(std::initializer_list<Step> steps) {
     m.script(steps);
