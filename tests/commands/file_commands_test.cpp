@@ -1,5 +1,7 @@
 #include "commands/file_commands.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -182,21 +184,32 @@ TEST(FileCommandsTest, BadInputLeavesTheDiskAsItWas) {
       {"DELETE of a directory", delete_cmd, "SUB", typed("\r")},
       {"COPY onto a drive that does not exist", copy_cmd, "A.TXT", typed("\rQ:\r")},
       {"COPY onto itself", copy_cmd, "A.TXT", typed("\r\r")},
+      {"COPY onto a read-only file", copy_cmd, "A.TXT", typed("\rRO.TXT\r")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TestMachine m("WORK");
     fill(m);
+    m.disk.write("WORK/RO.TXT", "kept\n");
+    chmod((m.disk.path() + "/WORK/RO.TXT").c_str(), 0444);
     real_copy(m);
     show_listing(m);
     ASSERT_TRUE(select_entry(m, c.entry));
     const std::vector<std::string> before = disk_state(m.disk);
+    const std::vector<u8> cells = dialog_area(m);
     add(m, c.keys);
     if (c.cmd == copy_cmd) add(m, {Step::clock(1000), Step::idle()});
     open_dialog(m.k());
     c.cmd(m.k());
     EXPECT_EQ(disk_state(m.disk), before);
     EXPECT_TRUE(m.hw.input.finished());
+    // The screen is left usable: the dialog gone, or the main screen drawn anew after COPY.
+    if (c.cmd == copy_cmd) {
+      EXPECT_NE(m.ch(32, 12), 218);
+      EXPECT_EQ(m.ch(2, 3), 218);
+    } else {
+      EXPECT_EQ(dialog_area(m), cells);
+    }
   }
 }
 

@@ -224,4 +224,20 @@ TEST_F(SpeakerThroughPlatform, TheLongToneWordEndsAtOnceWithoutSound) {
   EXPECT_FALSE(written());
 }
 
+TEST_F(SpeakerThroughPlatform, WithoutADeviceTheProgramRunsAsBefore) {
+  using kob::test::Step;
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  SdlSpeaker speaker(true);
+  auto k = program_on(speaker);
+  // Ctrl switches to the CTRL set with a tone; Tab's tone and screen change follow.
+  m_.script({Step::idle(), Step::shift(host::kCtrl, 0), Step::shift(0, host::kCtrl), kob::test::keys::tab(),
+             Step::idle(), kob::test::keys::esc()});
+  const char* argv[] = {"C:\\KOB.EXE"};
+  EXPECT_EQ(kob::kob_main(*k, 1, argv), 0);
+  EXPECT_TRUE(m_.hw.input.finished());
+  EXPECT_EQ(k->ctrl_set, 1);
+  EXPECT_EQ(k->app.line_mode, 0);
+  EXPECT_EQ(speaker.open_attempts(), 1);
+}
+
 }  // namespace
