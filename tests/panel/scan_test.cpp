@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "support/forwarding_dos.h"
 #include "support/machine.h"
 
 namespace kob {
@@ -19,7 +20,7 @@ namespace {
 using test::TestMachine;
 
 // A drive whose search returns the records a test lists, and counts its calls.
-class ListedDos final : public host::DosFs {
+class ListedDos final : public test::FailingDos {
  public:
   std::vector<host::FindRecord> records;
   std::string cwd = "C:\\";
@@ -42,26 +43,6 @@ class ListedDos final : public host::DosFs {
     std::memcpy(buf, cwd.c_str(), cwd.size() + 1);
     return 0;
   }
-  int get_attributes(const char*) override { return -1; }
-  int set_attributes(const char*, uint16_t) override { return -1; }
-  int rename_file(const char*, const char*) override { return -1; }
-  int delete_file(const char*) override { return -1; }
-  int make_dir(const char*) override { return -1; }
-  int remove_dir(const char*) override { return -1; }
-  int change_dir(const char*) override { return -1; }
-  int get_drive() override { return 2; }
-  void set_drive(int) override {}
-  int open(const char*, host::StreamMode) override { return -1; }
-  int close(int) override { return -1; }
-  int read_byte(int) override { return -1; }
-  int write(int, const char*, int) override { return -1; }
-  int64_t get_pos(int) override { return -1; }
-  int set_pos(int, int64_t) override { return -1; }
-  int get_file_time(int, uint16_t&, uint16_t&) override { return -1; }
-  int set_file_time(int, uint16_t, uint16_t) override { return -1; }
-  int fat_info(int, host::FatInfo&) override { return -1; }
-  std::string host_path(const char*) override { return {}; }
-  std::string host_cwd() override { return "/"; }
 
   uint16_t last_mask = 0;
 

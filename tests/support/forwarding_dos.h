@@ -37,4 +37,32 @@ class ForwardingDos : public host::DosFs {
   host::DosFs& d_;
 };
 
+// Drives on which every call fails; a fake overrides the calls it answers.
+class FailingDos : public host::DosFs {
+ public:
+  int find_first(const char*, uint16_t, host::FindRecord&) override { return -1; }
+  int find_next(host::FindRecord&) override { return -1; }
+  int get_attributes(const char*) override { return -1; }
+  int set_attributes(const char*, uint16_t) override { return -1; }
+  int rename_file(const char*, const char*) override { return -1; }
+  int delete_file(const char*) override { return -1; }
+  int make_dir(const char*) override { return -1; }
+  int remove_dir(const char*) override { return -1; }
+  int change_dir(const char*) override { return -1; }
+  int get_drive() override { return 2; }
+  void set_drive(int) override {}
+  int get_cwd(char*, int) override { return -1; }
+  int open(const char*, host::StreamMode) override { return -1; }
+  int close(int) override { return -1; }
+  int read_byte(int) override { return -1; }
+  int write(int, const char*, int) override { return -1; }
+  int64_t get_pos(int) override { return -1; }
+  int set_pos(int, int64_t) override { return -1; }
+  int get_file_time(int, uint16_t&, uint16_t&) override { return -1; }
+  int set_file_time(int, uint16_t, uint16_t) override { return -1; }
+  int fat_info(int, host::FatInfo&) override { return -1; }
+  std::string host_path(const char*) override { return {}; }
+  std::string host_cwd() override { return "/"; }
+};
+
 }  // namespace kob::test

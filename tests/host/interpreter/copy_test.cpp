@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/forwarding_dos.h"
 #include "support/machine.h"
 
 namespace host::interpreter {
@@ -23,7 +24,7 @@ using kob::test::TempDir;
 
 // Just enough of a DOS drive for COPY: drive C: over a temporary directory,
 // names resolved case-insensitively, nothing else.
-class FakeDrive final : public DosFs {
+class FakeDrive final : public kob::test::FailingDos {
  public:
   explicit FakeDrive(std::string root) : root_(std::move(root)) {}
   std::string host_path(const char* dos) override {
@@ -70,25 +71,6 @@ class FakeDrive final : public DosFs {
     if (d == 2) drive_ = d;
   }
   void chdir(const std::string& rel) { cwd_ = "/" + rel; }
-
-  int find_first(const char*, uint16_t, FindRecord&) override { return -1; }
-  int find_next(FindRecord&) override { return -1; }
-  int set_attributes(const char*, uint16_t) override { return -1; }
-  int rename_file(const char*, const char*) override { return -1; }
-  int delete_file(const char*) override { return -1; }
-  int make_dir(const char*) override { return -1; }
-  int remove_dir(const char*) override { return -1; }
-  int change_dir(const char*) override { return -1; }
-  int get_cwd(char*, int) override { return -1; }
-  int open(const char*, StreamMode) override { return -1; }
-  int close(int) override { return -1; }
-  int read_byte(int) override { return -1; }
-  int write(int, const char*, int) override { return -1; }
-  int64_t get_pos(int) override { return -1; }
-  int set_pos(int, int64_t) override { return -1; }
-  int get_file_time(int, uint16_t&, uint16_t&) override { return -1; }
-  int set_file_time(int, uint16_t, uint16_t) override { return -1; }
-  int fat_info(int, FatInfo&) override { return -1; }
 
  private:
   std::string root_;
