@@ -49,7 +49,7 @@ bool dos_style(const std::string& s) {
 
 }  // namespace
 
-CommandInterpreter::CommandInterpreter(DosFs& dos) : dos_(dos) {}
+CommandInterpreter::CommandInterpreter(DosFs& dos, HostPaths& paths) : dos_(dos), paths_(paths) {}
 
 int CommandInterpreter::run(std::string_view line, InterpreterSession& session) {
   if (line.size() > kLineMax) return -1;
@@ -59,7 +59,7 @@ int CommandInterpreter::run(std::string_view line, InterpreterSession& session) 
 
 int CommandInterpreter::run_line(std::string_view line, InterpreterSession& session, int depth) {
   if (line.size() >= 5 && ascii_upper(line.substr(0, 4)) == "COPY" && line[4] == ' ')
-    return copy_command(dos_, line.substr(5), session);
+    return copy_command(dos_, paths_, line.substr(5), session);
   return run_program(line, session, depth);
 }
 
@@ -67,9 +67,9 @@ int CommandInterpreter::run_shell(InterpreterSession& session) {
   const char* settings[] = {getenv("COMSPEC"), getenv("SHELL"), "/bin/sh"};
   for (const char* setting : settings) {
     if (!setting || !*setting) continue;
-    std::string path = dos_style(setting) ? dos_.host_path(setting) : common::find_on_path(setting);
+    std::string path = dos_style(setting) ? paths_.host_path(setting) : common::find_on_path(setting);
     if (!common::executable_file(path)) continue;
-    ChildResult r = run_child(path, {path}, dos_.host_cwd(), session);
+    ChildResult r = run_child(path, {path}, paths_.host_cwd(), session);
     if (r.started) return r.status;
   }
   return -1;
@@ -85,14 +85,14 @@ int CommandInterpreter::run_program(std::string_view line, InterpreterSession& s
   if (ext.empty()) {
     // As DOS searches: the same name with each extension it can run.
     for (const char* e : {".COM", ".EXE", ".BAT"}) {
-      host = dos_.host_path((name + e).c_str());
+      host = paths_.host_path((name + e).c_str());
       if (!host.empty()) {
         ext = e + 1;
         break;
       }
     }
   } else if (ext == "COM" || ext == "EXE" || ext == "BAT") {
-    host = dos_.host_path(name.c_str());
+    host = paths_.host_path(name.c_str());
   }
   if (!host.empty() && ext == "BAT") return run_batch(host, session, depth);
   if (!common::executable_file(host)) {
@@ -100,7 +100,7 @@ int CommandInterpreter::run_program(std::string_view line, InterpreterSession& s
     return -1;
   }
   words[0] = host;
-  ChildResult r = run_child(host, words, dos_.host_cwd(), session);
+  ChildResult r = run_child(host, words, paths_.host_cwd(), session);
   if (!r.started) {
     session.print(kBadCommand);
     return -1;

@@ -87,10 +87,10 @@ std::string basename_of(const std::string& host) {
 }
 
 // The host directory a DOS path names; a bare drive names its current directory.
-std::string dir_host(DosFs& dos, const std::string& dos_path) {
-  if (dos_path.empty()) return dos.host_cwd();
-  std::string h = dos.host_path(dos_path.c_str());
-  if (h.empty() && dos_path.back() == ':') h = dos.host_path((dos_path + ".").c_str());
+std::string dir_host(HostPaths& paths, const std::string& dos_path) {
+  if (dos_path.empty()) return paths.host_cwd();
+  std::string h = paths.host_path(dos_path.c_str());
+  if (h.empty() && dos_path.back() == ':') h = paths.host_path((dos_path + ".").c_str());
   return h;
 }
 
@@ -108,7 +108,7 @@ int refuse(InterpreterSession& session, const std::string& text) {
 
 }  // namespace
 
-int copy_command(DosFs& dos, std::string_view args, InterpreterSession& session) {
+int copy_command(DosFs& dos, HostPaths& paths, std::string_view args, InterpreterSession& session) {
   std::vector<std::string_view> params;
   for (std::string_view w : common::split_words(args)) {
     if (w[0] == '/') {
@@ -138,7 +138,7 @@ int copy_command(DosFs& dos, std::string_view args, InterpreterSession& session)
     if (char d = drive_letter(*p); d && !drive_exists(dos, d)) return refuse(session, "Invalid drive specification\n");
 
   // Hidden and system files are not found by COPY's search.
-  const std::string source = dos.host_path(source_dos.c_str());
+  const std::string source = paths.host_path(source_dos.c_str());
   const int source_attr = dos.get_attributes(source_dos.c_str());
   struct stat src {};
   if (source.empty() || source_attr < 0 || (source_attr & kHiddenOrSystem) || stat(source.c_str(), &src) != 0 ||
@@ -151,13 +151,13 @@ int copy_command(DosFs& dos, std::string_view args, InterpreterSession& session)
 
   // Where the copy goes: an existing file, a new file, or a directory it goes into.
   std::string target;
-  const std::string dest_host = dir_host(dos, dest_dos);
+  const std::string dest_host = dir_host(paths, dest_dos);
   split(dest_dos, parent_dos, leaf);
   if (leaf.empty() || leaf == "." || leaf == ".." || is_dir(dest_host)) {
-    const std::string dir = leaf.empty() ? dir_host(dos, parent_dos) : dest_host;
+    const std::string dir = leaf.empty() ? dir_host(paths, parent_dos) : dest_host;
     if (!is_dir(dir)) return refuse(session, "Invalid path\n");
     // The directory may already hold the file under its DOS name, in any case.
-    std::string existing = dos.host_path(join_dos(dest_dos, source_leaf).c_str());
+    std::string existing = paths.host_path(join_dos(dest_dos, source_leaf).c_str());
     struct stat st {};
     target = !existing.empty() && stat(existing.c_str(), &st) == 0 ? existing : dir + "/" + basename_of(source);
   } else {
@@ -165,12 +165,12 @@ int copy_command(DosFs& dos, std::string_view args, InterpreterSession& session)
     if (!dest_host.empty() && stat(dest_host.c_str(), &st) == 0) {
       target = dest_host;
     } else {
-      const std::string dir = dir_host(dos, parent_dos);
+      const std::string dir = dir_host(paths, parent_dos);
       if (!is_dir(dir)) return refuse(session, "Invalid path\n");
       std::string name;
       if (!new_file_name(leaf, name)) return refuse(session, "File creation error\n");
       // "NAME." is NAME, which may be there already.
-      const std::string named = name == leaf ? dest_host : dos.host_path(join_dos(parent_dos, name).c_str());
+      const std::string named = name == leaf ? dest_host : paths.host_path(join_dos(parent_dos, name).c_str());
       target = named.empty() ? (dir == "/" ? "/" : dir + "/") + name : named;
     }
   }
