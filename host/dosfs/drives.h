@@ -109,7 +109,8 @@ class Drives final : public DosFs, public HostPaths {
   AttributeStore* store_;
   ProgramFile program_;
   ListingCache cache_;
-  std::array<Drive, 26> drives_{};
+  static constexpr int kDriveCount = 26;  // A: to Z:
+  std::array<Drive, kDriveCount> drives_{};
   int current_ = 2;
   std::array<Search, 16> searches_{};
   int next_search_ = 0;
