@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
   const char* sound = getenv("KOB_SOUND");
   host::audio::SdlSpeaker speaker(!(sound && !strcmp(sound, "off")));
   host::printer::Spooler printer(host::printer::Spooler::setting_from_environment());
-  host::interpreter::CommandInterpreter interpreter(drives);
+  host::interpreter::CommandInterpreter interpreter(drives, drives);
   host::terminal::Terminal terminal(STDIN_FILENO, STDOUT_FILENO);
 
   host::Bindings bindings{&terminal, &terminal, &clock,       &speaker,     &printer,

@@ -16,7 +16,6 @@ class MouseDriver {
   void call(Regs& r);
 
   void set_installed(bool installed) { installed_ = installed; }
-  bool installed() const { return installed_; }
 
   // What the hardware reports.
   void move_to_cell(int col, int row);

@@ -2,6 +2,7 @@
 #include "pc/keyboard.h"
 #include "pc/memory.h"
 #include "pc/mouse_driver.h"
+#include "pc/printer_port.h"
 #include "pc/speaker.h"
 #include "pc/video_bios.h"
 

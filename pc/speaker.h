@@ -25,10 +25,4 @@ class Speaker {
   Tone current_;
 };
 
-// LPT1 as the BIOS sees it: always ready.
-struct PrinterPort {
-  uint8_t status = 0x90;  // selected, not busy
-  uint32_t bytes = 0;
-};
-
 }  // namespace pc

@@ -30,8 +30,6 @@ int close_stream(Platform& pf, Stream* s);
 int stream_printf(Platform& pf, Stream* s, const char* format, ...) __attribute__((format(printf, 3, 4)));
 int stream_getc(Platform& pf, Stream* s);  // a byte, or -1 with the end-of-file flag set
 bool stream_eof(const Stream* s);
-int stream_getpos(Platform& pf, Stream* s, i32& pos);
-int stream_setpos(Platform& pf, Stream* s, i32 pos);
 // The whole host position, for files past the 32-bit offsets DOS has.
 int stream_getpos64(Platform& pf, Stream* s, int64_t& pos);
 int stream_setpos64(Platform& pf, Stream* s, int64_t pos);

@@ -92,15 +92,6 @@ int stream_setpos64(Platform& pf, Stream* s, int64_t pos) {
   return pf.host.dos->set_pos(s->handle, pos);
 }
 
-int stream_getpos(Platform& pf, Stream* s, i32& pos) {
-  int64_t p;
-  if (stream_getpos64(pf, s, p) != 0) return -1;
-  pos = i32(uint32_t(p));
-  return 0;
-}
-
-int stream_setpos(Platform& pf, Stream* s, i32 pos) { return stream_setpos64(pf, s, pos); }
-
 int get_file_time(Platform& pf, Stream* s, u16& time, u16& date) {
   if (!s || !s->in_use) return -1;
   return pf.host.dos->get_file_time(s->handle, time, date);

@@ -86,7 +86,6 @@ int printer_op(Platform& pf, int command, int byte, int port) {
   if (port != 0) return 0;
   switch (command) {
     case 0:
-      ++pf.pc.lpt1.bytes;
       if (pf.host.printer) pf.host.printer->print(u8(byte));
       pf.printer_job.open = true;
       pf.printer_job.byte_sent = true;

@@ -17,8 +17,6 @@ class Clock {
   // Milliseconds since 1970 (wall clock).
   virtual int64_t unix_ms() = 0;
   virtual CalendarTime local(int64_t unix_seconds) = 0;
-  // Seconds since 1970 of a local calendar time; fields out of range are normalised.
-  virtual int64_t from_local(const CalendarTime& t) = 0;
 };
 
 }  // namespace host

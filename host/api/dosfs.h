@@ -60,11 +60,6 @@ class DosFs {
   virtual int set_file_time(int handle, uint16_t time, uint16_t date) = 0;
 
   virtual int fat_info(int drive, FatInfo& info) = 0;  // drive 0 = current, 1 = A
-
-  // The host path a DOS path names, or empty when it names nothing on the host.
-  virtual std::string host_path(const char* dos_path) = 0;
-  // The host directory of the current drive's current directory.
-  virtual std::string host_cwd() = 0;
 };
 
 }  // namespace host

@@ -17,6 +17,5 @@ int32_t next_code_point(std::string_view s, size_t& i);
 // Upper case as DOS folds name bytes (ASCII and the page's accented pairs).
 uint8_t dos_upper(uint8_t byte);
 std::string dos_upper(std::string_view s);
-std::string ascii_lower(std::string_view s);
 
 }  // namespace host::dosfs

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "host/common/dos_name_chars.h"
 #include "host/dosfs/code_page.h"
 #include "host/dosfs/short_names.h"
 
@@ -39,11 +40,6 @@ FcbPattern fcb_form(std::string_view name, bool pattern) {
   return f;
 }
 
-bool legal_char(uint8_t c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c >= 0x80 ||
-         (c && strchr("$%'-_@~`!(){}^#&", c));
-}
-
 }  // namespace
 
 FcbPattern fcb_pattern(std::string_view pattern) { return fcb_form(pattern, true); }
@@ -55,8 +51,6 @@ bool fcb_match(const FcbPattern& p, std::string_view short_name) {
   return true;
 }
 
-bool has_wildcards(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
-
 bool valid_new_name(std::string_view name, std::string& out) {
   if (!name.empty() && name.back() == '.') name.remove_suffix(1);
   size_t dot = name.find('.');
@@ -65,9 +59,9 @@ bool valid_new_name(std::string_view name, std::string& out) {
   if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
   if (dot != std::string_view::npos && ext.empty()) return false;
   for (char c : base)
-    if (!legal_char(uint8_t(c))) return false;
+    if (!common::dos_name_char(uint8_t(c))) return false;
   for (char c : ext)
-    if (!legal_char(uint8_t(c))) return false;
+    if (!common::dos_name_char(uint8_t(c))) return false;
   if (is_device_name(dos_upper(base))) return false;
   out = std::string(name);
   return true;

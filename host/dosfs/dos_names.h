@@ -13,7 +13,6 @@ struct FcbPattern {
 FcbPattern fcb_pattern(std::string_view pattern);
 // Whether a short name ("NAME.EXT", ".", "..") matches; "?" also matches "no character".
 bool fcb_match(const FcbPattern& p, std::string_view short_name);
-bool has_wildcards(std::string_view name);
 
 // A name DOS accepts for a new entry: 1-8 characters, optionally a dot and up to
 // 3 more, legal characters only, no device. On success the name without a

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/api/dosfs.h"
+#include "host/api/host_paths.h"
 #include "host/dosfs/listing.h"
 
 namespace host::dosfs {
@@ -16,7 +17,7 @@ namespace host::dosfs {
 class AttributeStore;
 
 // DOS drives over host directories.
-class Drives final : public DosFs {
+class Drives final : public DosFs, public HostPaths {
  public:
   struct Config {
     std::map<char, std::string> roots;  // drive letter (upper case) -> host directory
@@ -108,7 +109,8 @@ class Drives final : public DosFs {
   AttributeStore* store_;
   ProgramFile program_;
   ListingCache cache_;
-  std::array<Drive, 26> drives_{};
+  static constexpr int kDriveCount = 26;  // A: to Z:
+  std::array<Drive, kDriveCount> drives_{};
   int current_ = 2;
   std::array<Search, 16> searches_{};
   int next_search_ = 0;

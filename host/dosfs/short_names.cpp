@@ -1,9 +1,9 @@
 #include "host/dosfs/short_names.h"
 
-#include <cstring>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "host/common/dos_name_chars.h"
 #include "host/dosfs/code_page.h"
 
 namespace host::dosfs {
@@ -37,8 +37,7 @@ char short_char(int32_t cp, bool& lossy) {
   }
   if (cp < 0x80) {
     if (cp >= 'a' && cp <= 'z') return char(cp - 32);
-    if ((cp >= 'A' && cp <= 'Z') || (cp >= '0' && cp <= '9') || strchr("$%'-_@~`!(){}^#&", int(cp)))
-      return char(cp);
+    if (common::dos_name_char(uint8_t(cp))) return char(cp);
     lossy = true;  // control characters, + , ; = [ ] and what FAT forbids outright
     return '_';
   }

@@ -29,17 +29,6 @@ CalendarTime Clock::local(int64_t t) {
   return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, tm.tm_wday};
 }
 
-int64_t Clock::from_local(const CalendarTime& t) {
-  struct tm tm {};
-  tm.tm_year = t.year - 1900;
-  tm.tm_mon = t.month - 1;
-  tm.tm_mday = t.day;
-  tm.tm_hour = t.hour;
-  tm.tm_min = t.minute;
-  tm.tm_sec = t.second;
-  return timegm(&tm);
-}
-
 void Input::poll(int, std::vector<InputEvent>& out) {
   ++polls;
   while (!steps_.empty() && steps_.front().kind == Step::Kind::Clock) {

@@ -59,7 +59,6 @@ class Clock final : public host::Clock {
  public:
   int64_t unix_ms() override { return now_ms; }
   CalendarTime local(int64_t unix_seconds) override;  // UTC: tests do not depend on the zone
-  int64_t from_local(const CalendarTime& t) override;
   int64_t now_ms = 756'482'738'000;  // 1993-12-21 14:05:38 UTC
 };
 

@@ -74,27 +74,6 @@ void write_errno(int fd) {
 
 }  // namespace
 
-bool executable_file(const std::string& path) {
-  struct stat st;
-  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
-}
-
-std::string find_on_path(const std::string& name) {
-  if (name.empty() || name.find('/') != std::string::npos) return name;
-  const char* path = getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
-  size_t i = 0;
-  while (i <= dirs.size()) {
-    size_t j = dirs.find(':', i);
-    if (j == std::string::npos) j = dirs.size();
-    std::string dir = j > i ? dirs.substr(i, j - i) : ".";
-    std::string candidate = dir + "/" + name;
-    if (executable_file(candidate)) return candidate;
-    i = j + 1;
-  }
-  return {};
-}
-
 ChildResult run_child(const std::string& path, const std::vector<std::string>& args, const std::string& dir,
                       InterpreterSession& session) {
   ChildResult result;

@@ -21,10 +21,4 @@ struct ChildResult {
 ChildResult run_child(const std::string& path, const std::vector<std::string>& args, const std::string& dir,
                       InterpreterSession& session);
 
-// Whether path names a regular file that we may execute.
-bool executable_file(const std::string& path);
-
-// A program name as a shell would find it on PATH; a name with a slash is a path as it stands.
-std::string find_on_path(const std::string& name);
-
 }  // namespace host::interpreter

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "host/common/path_search.h"
+#include "host/common/words.h"
 #include "host/interpreter/child_process.h"
 #include "host/interpreter/copy_command.h"
 
@@ -21,28 +23,15 @@ constexpr int kBatchDepth = 8;         // batch files naming batch files
 constexpr long kBatchBytesMax = 1 << 20;
 constexpr const char* kBadCommand = "Bad command or file name\n";
 
-bool blank(char c) { return c == ' ' || c == '\t'; }
-
-char upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+using common::ascii_upper;
+using common::is_blank;
 
 // Whether line starts with word (upper case) followed by a blank or its end.
 bool starts_with_word(std::string_view line, std::string_view word) {
   if (line.size() < word.size()) return false;
   for (size_t i = 0; i < word.size(); ++i)
-    if (upper(line[i]) != word[i]) return false;
-  return line.size() == word.size() || blank(line[word.size()]);
-}
-
-std::vector<std::string> split_words(std::string_view s) {
-  std::vector<std::string> out;
-  size_t i = 0;
-  while (i < s.size()) {
-    while (i < s.size() && blank(s[i])) ++i;
-    size_t start = i;
-    while (i < s.size() && !blank(s[i])) ++i;
-    if (i > start) out.emplace_back(s.substr(start, i - start));
-  }
-  return out;
+    if (ascii_upper(line[i]) != word[i]) return false;
+  return line.size() == word.size() || is_blank(line[word.size()]);
 }
 
 // The extension of the last part of a DOS path, upper-cased; empty when none.
@@ -50,9 +39,7 @@ std::string extension_of(const std::string& name) {
   size_t part = name.find_last_of("\\/:");
   size_t dot = name.rfind('.');
   if (dot == std::string::npos || (part != std::string::npos && dot < part)) return {};
-  std::string ext;
-  for (char c : name.substr(dot + 1)) ext += upper(c);
-  return ext;
+  return ascii_upper(std::string_view(name).substr(dot + 1));
 }
 
 // A DOS-looking interpreter setting (drive or backslash) names a file on our drives.
@@ -62,7 +49,7 @@ bool dos_style(const std::string& s) {
 
 }  // namespace
 
-CommandInterpreter::CommandInterpreter(DosFs& dos) : dos_(dos) {}
+CommandInterpreter::CommandInterpreter(DosFs& dos, HostPaths& paths) : dos_(dos), paths_(paths) {}
 
 int CommandInterpreter::run(std::string_view line, InterpreterSession& session) {
   if (line.size() > kLineMax) return -1;
@@ -71,9 +58,8 @@ int CommandInterpreter::run(std::string_view line, InterpreterSession& session) 
 }
 
 int CommandInterpreter::run_line(std::string_view line, InterpreterSession& session, int depth) {
-  if (line.size() >= 5 && upper(line[0]) == 'C' && upper(line[1]) == 'O' && upper(line[2]) == 'P' &&
-      upper(line[3]) == 'Y' && line[4] == ' ')
-    return copy_command(dos_, line.substr(5), session);
+  if (line.size() >= 5 && ascii_upper(line.substr(0, 4)) == "COPY" && line[4] == ' ')
+    return copy_command(dos_, paths_, line.substr(5), session);
   return run_program(line, session, depth);
 }
 
@@ -81,16 +67,17 @@ int CommandInterpreter::run_shell(InterpreterSession& session) {
   const char* settings[] = {getenv("COMSPEC"), getenv("SHELL"), "/bin/sh"};
   for (const char* setting : settings) {
     if (!setting || !*setting) continue;
-    std::string path = dos_style(setting) ? dos_.host_path(setting) : find_on_path(setting);
-    if (!executable_file(path)) continue;
-    ChildResult r = run_child(path, {path}, dos_.host_cwd(), session);
+    std::string path = dos_style(setting) ? paths_.host_path(setting) : common::find_on_path(setting);
+    if (!common::executable_file(path)) continue;
+    ChildResult r = run_child(path, {path}, paths_.host_cwd(), session);
     if (r.started) return r.status;
   }
   return -1;
 }
 
 int CommandInterpreter::run_program(std::string_view line, InterpreterSession& session, int depth) {
-  std::vector<std::string> words = split_words(line);
+  const std::vector<std::string_view> split = common::split_words(line);
+  std::vector<std::string> words(split.begin(), split.end());
   if (words.empty()) return 0;
   const std::string name = words[0];
   std::string ext = extension_of(name);
@@ -98,22 +85,22 @@ int CommandInterpreter::run_program(std::string_view line, InterpreterSession& s
   if (ext.empty()) {
     // As DOS searches: the same name with each extension it can run.
     for (const char* e : {".COM", ".EXE", ".BAT"}) {
-      host = dos_.host_path((name + e).c_str());
+      host = paths_.host_path((name + e).c_str());
       if (!host.empty()) {
         ext = e + 1;
         break;
       }
     }
   } else if (ext == "COM" || ext == "EXE" || ext == "BAT") {
-    host = dos_.host_path(name.c_str());
+    host = paths_.host_path(name.c_str());
   }
   if (!host.empty() && ext == "BAT") return run_batch(host, session, depth);
-  if (!executable_file(host)) {
+  if (!common::executable_file(host)) {
     session.print(kBadCommand);
     return -1;
   }
   words[0] = host;
-  ChildResult r = run_child(host, words, dos_.host_cwd(), session);
+  ChildResult r = run_child(host, words, paths_.host_cwd(), session);
   if (!r.started) {
     session.print(kBadCommand);
     return -1;
@@ -152,9 +139,9 @@ int CommandInterpreter::run_batch(const std::string& host_file, InterpreterSessi
     i = end + 1;
     size_t cut = line.find_first_of("\r\x1A");  // CR of CR LF; Ctrl-Z ends a DOS text file
     if (cut != std::string_view::npos) line = line.substr(0, cut);
-    while (!line.empty() && blank(line.front())) line.remove_prefix(1);
+    while (!line.empty() && is_blank(line.front())) line.remove_prefix(1);
     if (!line.empty() && line.front() == '@') line.remove_prefix(1);
-    while (!line.empty() && blank(line.front())) line.remove_prefix(1);
+    while (!line.empty() && is_blank(line.front())) line.remove_prefix(1);
     if (line.empty() || line.front() == ':' || starts_with_word(line, "REM")) continue;
     if (line.size() > kLineMax) continue;
     const bool echo_dot = line.size() >= 5 && starts_with_word(line.substr(0, 4), "ECHO") && line[4] == '.';
@@ -162,7 +149,7 @@ int CommandInterpreter::run_batch(const std::string& host_file, InterpreterSessi
       std::string rest(line.substr(line.size() < 5 ? line.size() : 5));
       std::string word;
       for (char c : rest)
-        if (!blank(c)) word += upper(c);
+        if (!is_blank(c)) word += ascii_upper(c);
       if (echo_dot || (!word.empty() && word != "OFF" && word != "ON")) session.print(rest + "\n");
       continue;
     }

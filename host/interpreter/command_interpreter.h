@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "host/api/dosfs.h"
+#include "host/api/host_paths.h"
 #include "host/api/interpreter.h"
 
 namespace host::interpreter {
@@ -10,7 +11,7 @@ namespace host::interpreter {
 // COPY built in; any other line runs the program it names; the empty line a shell.
 class CommandInterpreter final : public Interpreter {
  public:
-  explicit CommandInterpreter(DosFs& dos);
+  CommandInterpreter(DosFs& dos, HostPaths& paths);
   int run(std::string_view line, InterpreterSession& session) override;
 
  private:
@@ -19,6 +20,7 @@ class CommandInterpreter final : public Interpreter {
   int run_program(std::string_view line, InterpreterSession& session, int depth);
   int run_batch(const std::string& host_file, InterpreterSession& session, int depth);
   DosFs& dos_;
+  HostPaths& paths_;
 };
 
 }  // namespace host::interpreter

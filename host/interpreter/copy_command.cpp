@@ -1,44 +1,33 @@
 // The built-in COPY: one file, DOS names and messages, carried out on the host
-// files behind the DOS drives. A copy never destroys data: it is written to a
-// temporary file beside the destination and renamed into place only when whole.
+// files behind the DOS drives by the host copy.
 #include "host/interpreter/copy_command.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "host/common/words.h"
 #include "host/dosfs/dos_names.h"
+#include "host/interpreter/host_copy.h"
 
 namespace host::interpreter {
 namespace {
 
 constexpr const char* kNoneCopied = "        0 file(s) copied\n";
 constexpr const char* kOneCopied = "        1 file(s) copied\n";
+constexpr uint16_t kHiddenOrSystem = 0x06;
 
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  return out;
-}
+using common::ascii_upper;
 
-std::vector<std::string_view> words(std::string_view args) {
-  std::vector<std::string_view> out;
-  size_t i = 0;
-  while (i < args.size()) {
-    while (i < args.size() && (args[i] == ' ' || args[i] == '\t')) ++i;
-    size_t start = i;
-    while (i < args.size() && args[i] != ' ' && args[i] != '\t') ++i;
-    if (i > start) out.push_back(args.substr(start, i - start));
+// What DOS says when the host copy fails.
+const char* message(CopyFailure f) {
+  switch (f) {
+    case CopyFailure::SameFile: return "File cannot be copied onto itself\n";
+    case CopyFailure::AccessDenied: return "Access denied\n";
+    case CopyFailure::DiskFull: return "Insufficient disk space\n";
+    default: return "File creation error\n";
   }
-  return out;
 }
 
 bool is_sep(char c) { return c == '\\' || c == '/'; }
@@ -46,8 +35,7 @@ bool is_sep(char c) { return c == '\\' || c == '/'; }
 // "X:" when the path starts with a drive letter, else 0.
 char drive_letter(std::string_view p) {
   if (p.size() >= 2 && p[1] == ':') {
-    char c = p[0];
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    char c = ascii_upper(p[0]);
     if (c >= 'A' && c <= 'Z') return c;
   }
   return 0;
@@ -90,7 +78,7 @@ std::string join_dos(std::string_view dir, std::string_view name) {
 // legal characters, no device); a trailing dot is not part of it.
 bool new_file_name(std::string_view name, std::string& out) {
   if (!host::dosfs::valid_new_name(name, out)) return false;
-  return upper(out.substr(0, out.find('.'))) != "CLOCK$";
+  return ascii_upper(std::string_view(out).substr(0, out.find('.'))) != "CLOCK$";
 }
 
 std::string basename_of(const std::string& host) {
@@ -99,112 +87,16 @@ std::string basename_of(const std::string& host) {
 }
 
 // The host directory a DOS path names; a bare drive names its current directory.
-std::string dir_host(DosFs& dos, const std::string& dos_path) {
-  if (dos_path.empty()) return dos.host_cwd();
-  std::string h = dos.host_path(dos_path.c_str());
-  if (h.empty() && dos_path.back() == ':') h = dos.host_path((dos_path + ".").c_str());
+std::string dir_host(HostPaths& paths, const std::string& dos_path) {
+  if (dos_path.empty()) return paths.host_cwd();
+  std::string h = paths.host_path(dos_path.c_str());
+  if (h.empty() && dos_path.back() == ':') h = paths.host_path((dos_path + ".").c_str());
   return h;
 }
 
 bool is_dir(const std::string& host) {
   struct stat st {};
   return !host.empty() && stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-enum class Fail { None, AccessDenied, DiskFull, CreationError };
-
-const char* message(Fail f) {
-  switch (f) {
-    case Fail::AccessDenied: return "Access denied\n";
-    case Fail::DiskFull: return "Insufficient disk space\n";
-    default: return "File creation error\n";
-  }
-}
-
-Fail fail_of(int err) {
-  if (err == ENOSPC || err == EFBIG || err == EDQUOT) return Fail::DiskFull;
-  if (err == EACCES || err == EPERM || err == EROFS) return Fail::AccessDenied;
-  return Fail::CreationError;
-}
-
-bool write_all(int fd, const char* p, size_t n) {
-  while (n > 0) {
-    ssize_t w = write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) {
-      if (w == 0) errno = ENOSPC;
-      return false;
-    }
-    p += w;
-    n -= size_t(w);
-  }
-  return true;
-}
-
-// A fresh file in dir that no one else names; the umask applies, as to any new file.
-int create_temporary(const std::string& dir, std::string& path) {
-  static std::atomic<unsigned> counter{0};
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    path = dir + "/.kob-copy-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  errno = EEXIST;
-  return -1;
-}
-
-// Copies source into target (replacing it when it exists) through a temporary
-// file in target's directory, keeping the source's modification time.
-Fail copy_file(const std::string& source, const std::string& target) {
-  int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return Fail::AccessDenied;
-  struct stat src {};
-  if (fstat(in, &src) != 0) {
-    close(in);
-    return Fail::CreationError;
-  }
-  struct stat old {};
-  const bool replacing = stat(target.c_str(), &old) == 0;
-  // A read-only file is DOS's to refuse; the host's owner could still write it.
-  if (replacing && !(old.st_mode & S_IWUSR)) {
-    close(in);
-    return Fail::AccessDenied;
-  }
-  size_t slash = target.find_last_of('/');
-  std::string dir = slash == 0 ? "/" : target.substr(0, slash);
-  std::string temp;
-  int out = create_temporary(dir, temp);
-  if (out < 0) {
-    int err = errno;
-    close(in);
-    return fail_of(err);
-  }
-  Fail result = Fail::None;
-  char buf[65536];
-  for (;;) {
-    ssize_t n = read(in, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      result = Fail::CreationError;
-      break;
-    }
-    if (n == 0) break;
-    if (!write_all(out, buf, size_t(n))) {
-      result = fail_of(errno);
-      break;
-    }
-  }
-  close(in);
-  if (result == Fail::None && replacing) fchmod(out, old.st_mode & 07777);
-  if (result == Fail::None) {
-    struct timespec times[2] = {{0, UTIME_OMIT}, src.st_mtim};
-    futimens(out, times);
-    if (fsync(out) != 0) result = fail_of(errno);
-  }
-  if (close(out) != 0 && result == Fail::None) result = fail_of(errno);
-  if (result == Fail::None && rename(temp.c_str(), target.c_str()) != 0) result = fail_of(errno);
-  if (result != Fail::None) unlink(temp.c_str());
-  return result;
 }
 
 int refuse(InterpreterSession& session, const std::string& text) {
@@ -216,12 +108,12 @@ int refuse(InterpreterSession& session, const std::string& text) {
 
 }  // namespace
 
-int copy_command(DosFs& dos, std::string_view args, InterpreterSession& session) {
+int copy_command(DosFs& dos, HostPaths& paths, std::string_view args, InterpreterSession& session) {
   std::vector<std::string_view> params;
-  for (std::string_view w : words(args)) {
+  for (std::string_view w : common::split_words(args)) {
     if (w[0] == '/') {
       // Overwriting is silent, as in a batch file; verifying and binary mode are what a copy does anyway.
-      std::string sw = upper(w);
+      std::string sw = ascii_upper(w);
       if (sw == "/Y" || sw == "/V" || sw == "/B") continue;
       session.print("Invalid switch - " + std::string(w) + "\n");
       session.hold_message();
@@ -246,12 +138,12 @@ int copy_command(DosFs& dos, std::string_view args, InterpreterSession& session)
     if (char d = drive_letter(*p); d && !drive_exists(dos, d)) return refuse(session, "Invalid drive specification\n");
 
   // Hidden and system files are not found by COPY's search.
-  const std::string source = dos.host_path(source_dos.c_str());
+  const std::string source = paths.host_path(source_dos.c_str());
   const int source_attr = dos.get_attributes(source_dos.c_str());
   struct stat src {};
-  if (source.empty() || source_attr < 0 || (source_attr & 0x06) || stat(source.c_str(), &src) != 0 ||
+  if (source.empty() || source_attr < 0 || (source_attr & kHiddenOrSystem) || stat(source.c_str(), &src) != 0 ||
       !S_ISREG(src.st_mode))
-    return refuse(session, "File not found - " + upper(source_dos) + "\n");
+    return refuse(session, "File not found - " + ascii_upper(source_dos) + "\n");
 
   std::string parent_dos, leaf;
   split(source_dos, parent_dos, leaf);
@@ -259,13 +151,13 @@ int copy_command(DosFs& dos, std::string_view args, InterpreterSession& session)
 
   // Where the copy goes: an existing file, a new file, or a directory it goes into.
   std::string target;
-  const std::string dest_host = dir_host(dos, dest_dos);
+  const std::string dest_host = dir_host(paths, dest_dos);
   split(dest_dos, parent_dos, leaf);
   if (leaf.empty() || leaf == "." || leaf == ".." || is_dir(dest_host)) {
-    const std::string dir = leaf.empty() ? dir_host(dos, parent_dos) : dest_host;
+    const std::string dir = leaf.empty() ? dir_host(paths, parent_dos) : dest_host;
     if (!is_dir(dir)) return refuse(session, "Invalid path\n");
     // The directory may already hold the file under its DOS name, in any case.
-    std::string existing = dos.host_path(join_dos(dest_dos, source_leaf).c_str());
+    std::string existing = paths.host_path(join_dos(dest_dos, source_leaf).c_str());
     struct stat st {};
     target = !existing.empty() && stat(existing.c_str(), &st) == 0 ? existing : dir + "/" + basename_of(source);
   } else {
@@ -273,27 +165,17 @@ int copy_command(DosFs& dos, std::string_view args, InterpreterSession& session)
     if (!dest_host.empty() && stat(dest_host.c_str(), &st) == 0) {
       target = dest_host;
     } else {
-      const std::string dir = dir_host(dos, parent_dos);
+      const std::string dir = dir_host(paths, parent_dos);
       if (!is_dir(dir)) return refuse(session, "Invalid path\n");
       std::string name;
       if (!new_file_name(leaf, name)) return refuse(session, "File creation error\n");
       // "NAME." is NAME, which may be there already.
-      const std::string named = name == leaf ? dest_host : dos.host_path(join_dos(parent_dos, name).c_str());
+      const std::string named = name == leaf ? dest_host : paths.host_path(join_dos(parent_dos, name).c_str());
       target = named.empty() ? (dir == "/" ? "/" : dir + "/") + name : named;
     }
   }
 
-  struct stat dst {};
-  if (stat(target.c_str(), &dst) == 0) {
-    if (dst.st_dev == src.st_dev && dst.st_ino == src.st_ino)
-      return refuse(session, "File cannot be copied onto itself\n");
-    if (!S_ISREG(dst.st_mode)) return refuse(session, "File creation error\n");
-    // Replace the file a link points to, not the link.
-    char real[PATH_MAX];
-    if (realpath(target.c_str(), real)) target = real;
-  }
-
-  if (Fail f = copy_file(source, target); f != Fail::None) return refuse(session, message(f));
+  if (CopyFailure f = copy_host_file(source, target); f != CopyFailure::None) return refuse(session, message(f));
   session.print(kOneCopied);
   session.hold_message();
   return 0;

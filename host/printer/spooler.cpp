@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "host/common/path_search.h"
+
 extern char** environ;
 
 namespace host::printer {
@@ -63,23 +65,6 @@ class SigpipeHeld {
   bool was_pending_ = false;
 };
 
-// The system's lp, looked for in the absolute directories of PATH only.
-std::string find_lp() {
-  const char* path = getenv("PATH");
-  std::string_view dirs = path ? path : "/usr/bin:/bin";
-  while (!dirs.empty()) {
-    size_t colon = dirs.find(':');
-    std::string_view dir = dirs.substr(0, colon);
-    dirs = colon == std::string_view::npos ? std::string_view() : dirs.substr(colon + 1);
-    if (dir.empty() || dir[0] != '/') continue;
-    std::string candidate = std::string(dir) + "/lp";
-    struct stat st;
-    if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(candidate.c_str(), X_OK) == 0)
-      return candidate;
-  }
-  return {};
-}
-
 }  // namespace
 
 std::string Spooler::setting_from_environment() {
@@ -126,7 +111,8 @@ void Spooler::end_job() {
 void Spooler::start_job() {
   started_ = true;
   if (setting_.empty()) {
-    std::string lp = find_lp();
+    // Only an absolute directory of PATH may supply the system's lp.
+    std::string lp = common::find_on_path("lp", common::PathDirs::AbsoluteOnly);
     if (lp.empty()) return;  // no printer: the bytes go nowhere
     const char* argv[] = {"lp", nullptr};
     spawn(lp.c_str(), argv);

@@ -1,10 +1,10 @@
 #include <unistd.h>
 
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <string>
 
+#include "host/common/write_all.h"
 #include "host/system/system.h"
 
 namespace host::system {
@@ -22,12 +22,7 @@ void ProcessEnvironment::set_resident_marker(uint16_t value) {
 }
 
 void ProcessEnvironment::write_stdout(std::string_view text) {
-  while (!text.empty()) {
-    ssize_t n = ::write(STDOUT_FILENO, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    text.remove_prefix(size_t(n));
-  }
+  common::write_all(STDOUT_FILENO, text.data(), text.size());
 }
 
 std::string ProcessEnvironment::own_executable() {

@@ -8,7 +8,6 @@ class SystemClock final : public Clock {
  public:
   int64_t unix_ms() override;
   CalendarTime local(int64_t unix_seconds) override;
-  int64_t from_local(const CalendarTime& t) override;
 };
 
 // The process environment: KOB_RESIDENT carries the residency marker to children.

@@ -29,7 +29,7 @@ void fill(TestMachine& m) {
 // COPY lines run through the built-in COPY on the machine's own drives.
 void real_copy(TestMachine& m) {
   m.hw.interpreter.handler = [&m](std::string_view line, host::InterpreterSession& s) {
-    return host::interpreter::copy_command(*m.drives, line.substr(5), s);
+    return host::interpreter::copy_command(*m.drives, *m.drives, line.substr(5), s);
   };
 }
 

@@ -30,8 +30,6 @@ class ForwardingDos : public host::DosFs {
   int get_file_time(int h, uint16_t& t, uint16_t& d) override { return d_.get_file_time(h, t, d); }
   int set_file_time(int h, uint16_t t, uint16_t d) override { return d_.set_file_time(h, t, d); }
   int fat_info(int drive, host::FatInfo& i) override { return d_.fat_info(drive, i); }
-  std::string host_path(const char* p) override { return d_.host_path(p); }
-  std::string host_cwd() override { return d_.host_cwd(); }
 
  protected:
   host::DosFs& d_;
@@ -61,8 +59,6 @@ class FailingDos : public host::DosFs {
   int get_file_time(int, uint16_t&, uint16_t&) override { return -1; }
   int set_file_time(int, uint16_t, uint16_t) override { return -1; }
   int fat_info(int, host::FatInfo&) override { return -1; }
-  std::string host_path(const char*) override { return {}; }
-  std::string host_cwd() override { return "/"; }
 };
 
 }  // namespace kob::test

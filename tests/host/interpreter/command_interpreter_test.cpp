@@ -34,7 +34,7 @@ struct Interpreting {
   }
   int run(std::string_view line) { return interpreter.run(line, session); }
   TestMachine m;
-  CommandInterpreter interpreter{*m.drives};
+  CommandInterpreter interpreter{*m.drives, *m.drives};
   Session session;
 };
 

@@ -24,7 +24,7 @@ using kob::test::TempDir;
 
 // Just enough of a DOS drive for COPY: drive C: over a temporary directory,
 // names resolved case-insensitively, nothing else.
-class FakeDrive final : public kob::test::FailingDos {
+class FakeDrive final : public kob::test::FailingDos, public host::HostPaths {
  public:
   explicit FakeDrive(std::string root) : root_(std::move(root)) {}
   std::string host_path(const char* dos) override {
@@ -102,7 +102,7 @@ class CopyTest : public ::testing::Test {
   }
   std::string copy(const std::string& args) {
     Capture s;
-    copy_command(dos, args, s);
+    copy_command(dos, dos, args, s);
     EXPECT_EQ(s.holds, 1) << "every message is held in view once";
     return s.out;
   }

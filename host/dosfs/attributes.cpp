@@ -1,0 +1,78 @@
+// DOS attributes: read-only in the host's permissions, the others in the
+// attribute store; a change either takes whole or is rolled back.
+#include <sys/stat.h>
+
+#include "host/dosfs/attribute_store.h"
+#include "host/dosfs/drives.h"
+#include "host/dosfs/drives_internal.h"
+
+namespace host::dosfs {
+
+int Drives::attributes_of(const std::string& dir, const std::string& name, bool fat, struct stat* out) {
+  std::string path = dir == "/" ? "/" + name : dir + "/" + name;
+  struct stat local;
+  struct stat& st = out ? *out : local;
+  if (stat(path.c_str(), &st) != 0 && lstat(path.c_str(), &st) != 0) return -1;
+  int a = S_ISDIR(st.st_mode) ? kDirectory : 0;
+  if (fat) {
+    int b = store_->read(path, true);
+    if (b >= 0) return (b & (kReadOnly | kHidden | kSystem | kArchive)) | a;
+  }
+  if (read_only_mode(st)) a |= kReadOnly;
+  int stored = store_->read(path, false);
+  if (stored >= 0) a |= stored & (kHidden | kSystem | kArchive);
+  if (!name.empty() && name[0] == '.') a |= kHidden;
+  return a;
+}
+
+
+int Drives::get_attributes(const char* path) {
+  Path p;
+  if (!resolve_entry(path, p)) return -1;
+  std::string dir = parent_of(p);
+  return attributes_of(dir, p.parts.back(), cache_.get(dir)->fat);
+}
+
+int Drives::set_attributes(const char* path, uint16_t attr) {
+  // DOS refuses the directory and label bits, and anything it does not know.
+  if (attr & ~(kReadOnly | kHidden | kSystem | kArchive)) return -1;
+  Path p;
+  if (!resolve_entry(path, p)) return -1;
+  std::string dir = parent_of(p), host = host_of(p);
+  const std::string& name = p.parts.back();
+  struct stat st;
+  if (stat(host.c_str(), &st) != 0) return -1;
+  if (cache_.get(dir)->fat) return store_->write(host, uint8_t(attr), true) ? 0 : -1;
+
+  const bool dot = name[0] == '.';
+  if (dot && !(attr & kHidden)) return -1;  // a leading dot hides, whatever is stored
+  const int stored = store_->read(host, false);
+  const uint8_t had = stored < 0 ? 0 : uint8_t(stored & (kHidden | kSystem | kArchive));
+  uint8_t want = attr & (kHidden | kSystem | kArchive);
+  if (dot) want = uint8_t((want & ~kHidden) | (had & kHidden));
+  const mode_t mode = st.st_mode & 07777;
+  const mode_t final_mode = (attr & kReadOnly) ? mode & ~S_IWUSR : mode | S_IWUSR;
+  const bool store_bits = want != had;
+
+  if (store_bits) {
+    // The owner cannot set an extended attribute on a file it may not write.
+    bool lifted = !(mode & S_IWUSR);
+    if (lifted && chmod(host.c_str(), mode | S_IWUSR) != 0) return -1;
+    uint8_t value = uint8_t(want | (attr & kReadOnly) | (S_ISDIR(st.st_mode) ? kDirectory : 0));
+    if (!store_->write(host, value, false)) {
+      if (lifted) chmod(host.c_str(), mode);
+      return -1;
+    }
+  }
+  if (chmod(host.c_str(), final_mode) != 0) {
+    if (store_bits) {
+      if (stored < 0) store_->erase(host);
+      else store_->write(host, uint8_t(stored), false);
+    }
+    chmod(host.c_str(), mode);
+    return -1;
+  }
+  return 0;
+}
+
+}  // namespace host::dosfs

@@ -1,0 +1,168 @@
+// DOS paths resolved to the host files behind them, and back.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+#include "host/dosfs/code_page.h"
+#include "host/dosfs/dos_names.h"
+#include "host/dosfs/drives.h"
+#include "host/dosfs/drives_internal.h"
+#include "host/dosfs/short_names.h"
+
+namespace host::dosfs {
+
+std::string canonical(const std::string& p) {
+  char buf[PATH_MAX];
+  if (realpath(p.c_str(), buf)) return buf;
+  return p;
+}
+
+// The host path's components below root, or false when it is not under root.
+bool below(const std::string& path, const std::string& root, std::vector<std::string>& parts) {
+  if (root != "/") {
+    if (path.compare(0, root.size(), root) != 0) return false;
+    if (path.size() > root.size() && path[root.size()] != '/') return false;
+  }
+  parts.clear();
+  size_t i = root == "/" ? 0 : root.size();
+  while (i < path.size()) {
+    size_t j = path.find('/', i);
+    if (j == std::string::npos) j = path.size();
+    if (j > i) parts.emplace_back(path.substr(i, j - i));
+    i = j + 1;
+  }
+  return true;
+}
+
+std::string Drives::host_of(int drive, const std::vector<std::string>& parts, size_t count) const {
+  std::string p = drives_[drive].root;
+  count = std::min(count, parts.size());
+  for (size_t i = 0; i < count; ++i) {
+    if (p.back() != '/') p += '/';
+    p += parts[i];
+  }
+  return p;
+}
+
+bool Drives::resolve(const char* dos, Path& out) {
+  if (!dos) return false;
+  std::string_view s(dos);
+  int d = current_;
+  if (s.size() >= 2 && s[1] == ':') {
+    uint8_t l = dos_upper(uint8_t(s[0]));
+    if (l < 'A' || l > 'Z') return false;
+    d = l - 'A';
+    s.remove_prefix(2);
+  }
+  if (!drives_[d].mapped) return false;
+  out = Path{};
+  out.drive = d;
+  if (!s.empty() && (s[0] == '\\' || s[0] == '/')) {
+    out.named = true;
+  } else {
+    out.parts = drives_[d].cwd;
+  }
+  std::vector<std::string_view> comps;
+  for (size_t i = 0; i <= s.size();) {
+    size_t j = s.find_first_of("\\/", i);
+    if (j == std::string_view::npos) j = s.size();
+    if (j > i) comps.push_back(s.substr(i, j - i));
+    i = j + 1;
+  }
+  for (size_t i = 0; i < comps.size(); ++i) {
+    std::string_view c = comps[i];
+    out.named = true;
+    out.typed = std::string(c);
+    if (c == ".") continue;
+    if (c == "..") {  // a drive's root is its top: ".." there stays there
+      if (!out.parts.empty()) out.parts.pop_back();
+      continue;
+    }
+    auto listing = cache_.get(host_of(out));
+    if (const DirEntry* e = listing->find(c)) {
+      out.parts.push_back(e->host);
+      continue;
+    }
+    if (i + 1 != comps.size()) return false;
+    out.parts.push_back(cp437_to_utf8(c));
+    out.exists = false;
+  }
+  // Nothing beyond the drive's root is reached, not even through a link.
+  return within_drive(d, out.exists ? host_of(out) : parent_of(out));
+}
+
+// An existing entry below the drive's root, named by the path.
+bool Drives::resolve_entry(const char* dos, Path& out) {
+  return resolve(dos, out) && out.exists && out.named && !out.parts.empty();
+}
+
+// A DOS program could never follow a link out of its drive: what a path leads
+// to must lie below the root, and a link that leads nowhere leads nowhere safe.
+bool Drives::within_drive(int drive, const std::string& host_path) const {
+  const std::string& root = drives_[drive].root;
+  if (root == "/") return true;
+  char buf[PATH_MAX];
+  std::vector<std::string> parts;
+  return realpath(host_path.c_str(), buf) && below(buf, root, parts);
+}
+
+bool Drives::link_leaves_drive(int drive, const std::string& host_path) const {
+  struct stat st;
+  return drives_[drive].root != "/" && lstat(host_path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) &&
+         !within_drive(drive, host_path);
+}
+
+// The host name a new entry gets: the name as typed (case kept), if DOS would
+// accept it and no entry differs from it only in case.
+bool Drives::new_host_name(const Path& p, std::string& host_name) {
+  std::string name;
+  if (p.exists || p.parts.empty() || !valid_new_name(p.typed, name)) return false;
+  host_name = cp437_to_utf8(name);
+  return !cache_.get(parent_of(p))->has_case_variant(host_name);
+}
+
+std::string Drives::dos_names_of(int drive, const std::vector<std::string>& parts) {
+  std::string out;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const DirEntry* e = cache_.get(host_of(drive, parts, i))->find_host(parts[i]);
+    if (i) out += '\\';
+    out += e ? e->dos : short_names({parts[i]})[0];  // gone meanwhile, or not there yet
+  }
+  return out;
+}
+
+bool Drives::is_current_dir_or_above(const Path& p) const {
+  const auto& cwd = drives_[p.drive].cwd;
+  if (p.parts.size() > cwd.size()) return false;
+  for (size_t i = 0; i < p.parts.size(); ++i)
+    if (p.parts[i] != cwd[i]) return false;
+  return true;
+}
+
+std::string Drives::dos_path_of(const std::string& host_path) {
+  std::string p = canonical(host_path);
+  int found = -1;
+  std::vector<std::string> parts, best_parts;
+  for (int d = 0; d < kDriveCount; ++d) {
+    if (!drives_[d].mapped || !below(p, drives_[d].root, parts)) continue;
+    if (found < 0 || drives_[d].root.size() > drives_[found].root.size()) {
+      found = d;
+      best_parts = parts;
+    }
+  }
+  if (found < 0) return {};
+  return std::string(1, char('A' + found)) + ":\\" + dos_names_of(found, best_parts);
+}
+
+std::string Drives::host_path(const char* dos_path) {
+  Path p;
+  if (!resolve(dos_path, p)) return {};
+  return host_of(p);
+}
+
+std::string Drives::host_cwd() { return host_of(current_, drives_[current_].cwd); }
+
+}  // namespace host::dosfs

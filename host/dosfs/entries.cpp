@@ -1,0 +1,86 @@
+// Renaming and deleting files, making and removing directories.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "host/dosfs/attribute_store.h"
+#include "host/dosfs/code_page.h"
+#include "host/dosfs/drives.h"
+#include "host/dosfs/drives_internal.h"
+
+namespace host::dosfs {
+
+int Drives::rename_file(const char* from, const char* to) {
+  Path a, b;
+  if (!resolve_entry(from, a)) return -1;
+  // The target must be new: never replace, not even a case variant.
+  if (!resolve(to, b) || b.drive != a.drive) return -1;
+  std::string name;
+  if (!new_host_name(b, name)) return -1;
+  b.parts.back() = name;
+  std::string src = host_of(a), dst = host_of(b);
+  struct stat st;
+  if (lstat(src.c_str(), &st) != 0) return -1;
+  // Only the program's own file may take the program's name.
+  if (program_.set && dos_upper(name) == "KOB.EXE" && (st.st_dev != program_.dev || st.st_ino != program_.ino))
+    return -1;
+  if (renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(), RENAME_NOREPLACE) != 0) {
+    if (errno != EINVAL && errno != ENOSYS) return -1;
+    // A file system without the no-replace flag: check, then rename.
+    struct stat t;
+    if (lstat(dst.c_str(), &t) == 0 || errno != ENOENT) return -1;
+    if (::rename(src.c_str(), dst.c_str()) != 0) return -1;
+  }
+  cache_.forget(parent_of(a));
+  cache_.forget(parent_of(b));
+  // Directories below a renamed one follow it.
+  for (Drive& d : drives_) {
+    if (&d != &drives_[a.drive] || d.cwd.size() < a.parts.size()) continue;
+    if (!std::equal(a.parts.begin(), a.parts.end(), d.cwd.begin())) continue;
+    std::vector<std::string> moved = b.parts;
+    moved.insert(moved.end(), d.cwd.begin() + std::ptrdiff_t(a.parts.size()), d.cwd.end());
+    d.cwd = moved;
+  }
+  return 0;
+}
+
+int Drives::delete_file(const char* path) {
+  Path p;
+  if (!resolve_entry(path, p)) return -1;
+  std::string host = host_of(p), dir = parent_of(p);
+  struct stat st;
+  if (lstat(host.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return -1;
+  int attr = attributes_of(dir, p.parts.back(), cache_.get(dir)->fat);
+  if (attr < 0 || (attr & kReadOnly)) return -1;
+  if (unlink(host.c_str()) != 0) return -1;
+  cache_.forget(dir);
+  return 0;
+}
+
+int Drives::make_dir(const char* path) {
+  Path p;
+  std::string name;
+  if (!resolve(path, p) || !new_host_name(p, name)) return -1;
+  p.parts.back() = name;
+  if (mkdir(host_of(p).c_str(), 0777) != 0) return -1;
+  cache_.forget(parent_of(p));
+  return 0;
+}
+
+int Drives::remove_dir(const char* path) {
+  Path p;
+  if (!resolve_entry(path, p)) return -1;
+  std::string host = host_of(p);
+  struct stat st;
+  if (lstat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return -1;
+  if (is_current_dir_or_above(p)) return -1;  // DOS: "attempt to remove current directory"
+  if (rmdir(host.c_str()) != 0) return -1;
+  cache_.forget(parent_of(p));
+  cache_.forget(host);
+  return 0;
+}
+
+}  // namespace host::dosfs

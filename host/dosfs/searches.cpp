@@ -1,0 +1,90 @@
+// Directory searches: find first and find next over cached listings.
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "host/dosfs/dos_names.h"
+#include "host/dosfs/dos_time.h"
+#include "host/dosfs/drives.h"
+#include "host/dosfs/drives_internal.h"
+
+namespace host::dosfs {
+
+namespace {
+
+void fill_record(FindRecord& rec, const std::string& name, uint8_t attr, const struct stat& st) {
+  rec.attr = attr;
+  pack_dos_time(st.st_mtime, rec.time, rec.date);
+  // DOS sizes are 32-bit; larger files show the largest size the field holds.
+  rec.size = (attr & kDirectory) ? 0 : st.st_size > INT32_MAX ? INT32_MAX : int32_t(st.st_size);
+  snprintf(rec.name, sizeof rec.name, "%s", name.c_str());
+}
+
+}  // namespace
+
+int Drives::find_first(const char* pattern, uint16_t mask, FindRecord& rec) {
+  if (!pattern) return -1;
+  std::string_view s(pattern);
+  size_t cut = s.find_last_of("\\/:");
+  std::string dir(cut == std::string_view::npos ? std::string_view() : s.substr(0, cut + 1));
+  std::string_view last = cut == std::string_view::npos ? s : s.substr(cut + 1);
+  if (last.empty()) return -1;
+  Path p;
+  if (!resolve(dir.c_str(), p) || !p.exists) return -1;
+  auto listing = cache_.get(host_of(p));
+  if (!listing->readable) return -1;  // not even "." and ".."
+  int slot = rec.search >= 0 && rec.search < int(searches_.size()) ? rec.search : next_search_++ % int(searches_.size());
+  Search& search = searches_[size_t(slot)];
+  search = Search{};
+  rec.search = slot;
+  // Only the volume label was asked for, and these drives have none.
+  if ((mask & ~(kReadOnly | kArchive)) == kLabel) return -1;
+  search.dir = host_of(p);
+  search.drive = p.drive;
+  search.listing = listing;
+  search.special = p.parts.empty() ? 2 : 0;  // no "." and ".." in a root
+  memcpy(search.pattern, fcb_pattern(last).c, 11);
+  search.mask = mask;
+  search.active = true;
+  return next_match(search, rec);
+}
+
+int Drives::find_next(FindRecord& rec) {
+  if (rec.search < 0 || rec.search >= int(searches_.size())) return -1;
+  Search& s = searches_[size_t(rec.search)];
+  return s.active ? next_match(s, rec) : -1;
+}
+
+int Drives::next_match(Search& s, FindRecord& rec) {
+  FcbPattern pattern;
+  memcpy(pattern.c, s.pattern, 11);
+  const uint16_t shown = s.mask & (kHidden | kSystem | kDirectory);
+  while (s.special < 2) {
+    const char* name = s.special == 0 ? "." : "..";
+    ++s.special;
+    if (!(shown & kDirectory) || !fcb_match(pattern, name)) continue;
+    struct stat st;
+    std::string dir = name[1] ? s.dir.substr(0, std::max<size_t>(1, s.dir.rfind('/'))) : s.dir;
+    if (stat(dir.c_str(), &st) != 0) memset(&st, 0, sizeof st);
+    fill_record(rec, name, kDirectory, st);
+    return 0;
+  }
+  const auto& entries = s.listing->entries;
+  while (s.pos < entries.size()) {
+    const DirEntry& e = entries[s.pos++];
+    if (!fcb_match(pattern, e.dos)) continue;
+    if (link_leaves_drive(s.drive, s.dir + "/" + e.host)) continue;
+    struct stat st;
+    int attr = attributes_of(s.dir, e.host, s.listing->fat, &st);
+    // Hidden, system and directory entries only when asked for.
+    if (attr < 0 || (attr & (kHidden | kSystem | kDirectory) & ~shown)) continue;
+    fill_record(rec, e.dos, uint8_t(attr), st);
+    return 0;
+  }
+  s = Search{};
+  return -1;
+}
+
+}  // namespace host::dosfs

@@ -1,0 +1,100 @@
+#include "host/interpreter/host_copy.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include "host/common/write_all.h"
+
+namespace host::interpreter {
+namespace {
+
+constexpr int kTemporaryAttempts = 100;
+constexpr size_t kChunk = 65536;
+
+CopyFailure failure_of(int err) {
+  if (err == ENOSPC || err == EFBIG || err == EDQUOT) return CopyFailure::DiskFull;
+  if (err == EACCES || err == EPERM || err == EROFS) return CopyFailure::AccessDenied;
+  return CopyFailure::CreationError;
+}
+
+// A fresh file in dir that no one else names; the umask applies, as to any new file.
+int create_temporary(const std::string& dir, std::string& path) {
+  static std::atomic<unsigned> counter{0};
+  for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+    path = dir + "/.kob-copy-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+CopyFailure write_copy(int in, const struct stat& src, const struct stat* old, const std::string& target) {
+  size_t slash = target.find_last_of('/');
+  std::string dir = slash == 0 ? "/" : target.substr(0, slash);
+  std::string temp;
+  int out = create_temporary(dir, temp);
+  if (out < 0) return failure_of(errno);
+  CopyFailure result = CopyFailure::None;
+  char buf[kChunk];
+  for (;;) {
+    ssize_t n = read(in, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      result = CopyFailure::CreationError;
+      break;
+    }
+    if (n == 0) break;
+    if (common::write_all(out, buf, size_t(n)) < size_t(n)) {
+      result = failure_of(errno);
+      break;
+    }
+  }
+  if (result == CopyFailure::None && old) fchmod(out, old->st_mode & 07777);
+  if (result == CopyFailure::None) {
+    struct timespec times[2] = {{0, UTIME_OMIT}, src.st_mtim};
+    futimens(out, times);
+    if (fsync(out) != 0) result = failure_of(errno);
+  }
+  if (close(out) != 0 && result == CopyFailure::None) result = failure_of(errno);
+  if (result == CopyFailure::None && rename(temp.c_str(), target.c_str()) != 0) result = failure_of(errno);
+  if (result != CopyFailure::None) unlink(temp.c_str());
+  return result;
+}
+
+}  // namespace
+
+CopyFailure copy_host_file(const std::string& source, std::string target) {
+  struct stat src {};
+  struct stat old {};
+  const bool replacing = stat(target.c_str(), &old) == 0;
+  if (replacing) {
+    if (stat(source.c_str(), &src) == 0 && old.st_dev == src.st_dev && old.st_ino == src.st_ino)
+      return CopyFailure::SameFile;
+    if (!S_ISREG(old.st_mode)) return CopyFailure::NotAFile;
+    char real[PATH_MAX];
+    if (realpath(target.c_str(), real)) target = real;
+  }
+  int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return CopyFailure::AccessDenied;
+  if (fstat(in, &src) != 0) {
+    close(in);
+    return CopyFailure::CreationError;
+  }
+  // A read-only file is DOS's to refuse; the host's owner could still write it.
+  if (replacing && !(old.st_mode & S_IWUSR)) {
+    close(in);
+    return CopyFailure::AccessDenied;
+  }
+  CopyFailure result = write_copy(in, src, replacing ? &old : nullptr, target);
+  close(in);
+  return result;
+}
+
+}  // namespace host::interpreter
