@@ -1,7 +1,7 @@
 #include <algorithm>
 
 #include "loop/loop_steps.h"
-#include "loop/mouse.h"
+#include "ui/mouse.h"
 #include "loop_fixture.h"
 
 namespace kob::test {
@@ -141,7 +141,7 @@ TEST_F(MousePollTest, EveryKeyCellOfTheClickTableGivesItsKey) {
       {73, 78, 11, 0x5100, false}, {73, 78, 13, 13, true},   {73, 78, 21, 27, true},
   };
   for (int set = 0; set <= 1; ++set) {
-    k().ctrl_set = i16(set);  // the key is the same; the dispatch then picks the set
+    k().loop.ctrl_set = i16(set);  // the key is the same; the dispatch then picks the set
     for (const Row& r : rows) {
       for (int x : {r.x1, r.x2}) {
         SCOPED_TRACE(testing::Message() << "set " << set << " cell " << x << "," << r.y);
@@ -169,11 +169,11 @@ TEST_F(MousePollTest, GestureCellsFireTheirGestureInTheSamePass) {
   for (int x : {2, 10}) {
     m.hw.audio.tones.clear();
     EXPECT_EQ(click(x, 23), 0);
-    EXPECT_EQ(k().ctrl_set, 1);
+    EXPECT_EQ(k().loop.ctrl_set, 1);
     EXPECT_EQ(tones_of(100), 1);
     EXPECT_EQ(m.text(6, 4, 9), " ARCHIVE ");
     EXPECT_EQ(click(x, 23), 0);
-    EXPECT_EQ(k().ctrl_set, 0);
+    EXPECT_EQ(k().loop.ctrl_set, 0);
     EXPECT_EQ(tones_of(100), 1);
     EXPECT_EQ(m.text(6, 4, 9), " HELP    ");
   }
@@ -285,7 +285,7 @@ TEST_F(MouseLoopTest, FunctionKeyCellRunsTheCommandOfTheSetCurrentThen) {
   // CTRL SWITCH, then B.TXT (mouse row 4), then F5: PROTECT of the CTRL set.
   run({tap_caps(), left(5, 23), up_left(5, 23), Step::idle(), left(40, 4), up_left(40, 4), Step::idle(),
        left(4, 11), up_left(4, 11), Step::idle(), esc()});
-  EXPECT_EQ(k().ctrl_set, 1);
+  EXPECT_EQ(k().loop.ctrl_set, 1);
   EXPECT_STREQ(k().panel.file_table[1].attr_text, "...R.");
   EXPECT_STREQ(k().panel.file_table[0].attr_text, "....");
   int clicks = 0;
