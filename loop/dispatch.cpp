@@ -16,6 +16,8 @@
 namespace kob {
 namespace {
 
+constexpr int kDriveKey = 1, kPrintKey = 8;  // F2 and F9 of the normal set
+
 // One function key of one set: the command, whether it asks in the dialog
 // first, and whether it acts on the selected entry.
 struct Binding {
@@ -35,16 +37,16 @@ void print_and_rescan(LoopScreen& k) {
 }
 
 constexpr Binding kNormalSet[10] = {
-    {run<show_help>, false, false},        {run<change_drive_cmd>, true, false}, {run<rename_cmd>, true, true},
-    {run<delete_cmd>, true, true},         {run<mkdir_cmd>, true, false},        {run<rmdir_cmd>, true, true},
-    {run<copy_cmd>, true, true},           {run<show_disk_info>, true, false},   {print_and_rescan, true, true},
+    {run<show_help>, false, false},   {run<change_drive_cmd>, true, false}, {run<rename_cmd>, true, true},
+    {run<delete_cmd>, true, true},    {run<mkdir_cmd>, true, false},        {run<rmdir_cmd>, true, true},
+    {run<copy_cmd>, true, true},      {run<show_disk_info>, true, false},   {print_and_rescan, true, true},
     {run<shell_prompt>, true, false},
 };
 
 constexpr Binding kCtrlSet[10] = {
-    {run<archive_cmd>, false, true},    {run<unarchive_cmd>, false, true},   {run<hide_cmd>, false, true},
-    {run<unhide_cmd>, false, true},     {run<protect_cmd>, false, true},     {run<unprotect_cmd>, false, true},
-    {run<system_cmd>, false, true},     {run<unsystem_cmd>, false, true},    {run<save_list_file>, true, false},
+    {run<archive_cmd>, false, true},   {run<unarchive_cmd>, false, true}, {run<hide_cmd>, false, true},
+    {run<unhide_cmd>, false, true},    {run<protect_cmd>, false, true},   {run<unprotect_cmd>, false, true},
+    {run<system_cmd>, false, true},    {run<unsystem_cmd>, false, true},  {run<save_list_file>, true, false},
     {run<edit_file_time>, true, true},
 };
 
@@ -75,12 +77,12 @@ void dispatch_function_key(LoopScreen& k, i16& key) {
     if (b.dialog) open_dialog(k);
     b.command(k);
   }
-  if (k.loop.ctrl_set != 1 && n == 8) {
+  if (k.loop.ctrl_set != 1 && n == kPrintKey) {
     // Printing leaves its own window; the full-screen window below is skipped.
     key = 0;
   } else if (runs) {
     k.loop.rescan = 1;
-    if (k.loop.ctrl_set != 1 && n == 1) k.panel.saved_row = 0;
+    if (k.loop.ctrl_set != 1 && n == kDriveKey) k.panel.saved_row = 0;
   }
   if (key >= kF1 && key <= kF10) set_window(k, 1, 1, 80, 25);
 }

@@ -82,7 +82,7 @@ MouseStep mouse_steps(LoopScreen& k) {
     if (r.shift_rise != 0) return r;
     if (r.key != 0) {
       // The function keys, Enter and Esc click; the cursor keys are silent.
-      if (r.key > 0 && r.key < 0x4650) beep(k, 1000, 5);
+      if (r.key > 0 && r.key <= kF10) beep(k, 1000, 5);
       return r;
     }
     select_clicked_row(k);
