@@ -10,7 +10,7 @@ namespace {
 // text is `mark` (or is not, as `when_marked` says), the value read plus
 // `delta` is written. A failed read gives no value to compute from.
 const FileEntry* flip(PanelScreen& k, int place, char mark, bool when_marked, int delta) {
-  const FileEntry* e = acted_entry(k);
+  const FileEntry* e = acted_entry(k.panel);
   if (!e) return nullptr;
   const int value = get_attributes(k, e->name);
   const bool marked = e->attr_text[place - 1] == mark;

@@ -54,7 +54,7 @@ void change_drive_cmd(PanelScreen& k) {
 }
 
 void rename_cmd(PanelScreen& k) {
-  const FileEntry* e = acted_entry(k);
+  const FileEntry* e = acted_entry(k.panel);
   if (e && confirmed(k, true, "RENAME", e->name, "<ENTER> RENAME file.")) {
     char new_name[31];
     ask_new_name(k, " * * New name * *");
@@ -66,7 +66,7 @@ void rename_cmd(PanelScreen& k) {
 }
 
 void delete_cmd(PanelScreen& k) {
-  const FileEntry* e = acted_entry(k);
+  const FileEntry* e = acted_entry(k.panel);
   if (e && confirmed(k, false, "DELETE", e->name, "<ENTER> DELETE File.")) delete_file(k, e->name);
   close_dialog(k);
 }
@@ -83,14 +83,14 @@ void mkdir_cmd(PanelScreen& k) {
 }
 
 void rmdir_cmd(PanelScreen& k) {
-  const FileEntry* e = acted_entry(k);
+  const FileEntry* e = acted_entry(k.panel);
   if (e && confirmed(k, true, "DELETE", e->name, "<ENTER> DELETE file.")) remove_dir(k, e->name);
   close_dialog(k);
   set_cursor_shape(k, 0);
 }
 
 void copy_cmd(PanelScreen& k) {
-  const FileEntry* e = acted_entry(k);
+  const FileEntry* e = acted_entry(k.panel);
   if (e && confirmed(k, true, "COPY", e->name, "<ENTER> COPY file.")) {
     char destination[14];
     char line[32];

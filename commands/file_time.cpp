@@ -26,7 +26,7 @@ void store(u16& word, int shift, u16 mask, int n) {
 }  // namespace
 
 void edit_file_time(PanelScreen& k) {
-  const FileEntry* e = acted_entry(k);
+  const FileEntry* e = acted_entry(k.panel);
   // An entry that cannot be opened for writing has nothing to change.
   Stream* s = e ? open_stream(k, e->name, "r+b") : nullptr;
   u16 time = 0, date = 0;
