@@ -3,20 +3,19 @@
 
 #include <cstring>
 
-#include "app/screen_setup.h"
 #include "loop/command_loop.h"
 #include "loop/main_screen.h"
 #include "panel/list_view.h"
 #include "panel/scan.h"
+#include "platform/bios_data.h"
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "ui/draw.h"
+#include "ui/screen_setup.h"
 
 namespace kob {
 namespace {
 
-constexpr u16 kMarkerSegment = 0x45, kMarkerOffset = 0x45;
-constexpr u16 kRunning = 69, kNotRunning = 2;
 constexpr int kPathScanLimit = 80;
 
 // Where the program's path puts its file name: the separator before it and the first dot.
@@ -71,7 +70,7 @@ void start_up(Kob& k, int argc, const char* const* argv, int& start_drive) {
   bool handled = false;
 
   if (strncmp(word, "ON", 2) == 0) {
-    poke(k, kMarkerSegment, kMarkerOffset, kNotRunning);
+    poke(k, residency::kSegment, residency::kOffset, residency::kNotRunning);
     handled = true;
   }
   if (!handled && word[0] >= 'A' && word[0] <= 'D' && word[1] == ':') {
@@ -91,20 +90,20 @@ void start_up(Kob& k, int argc, const char* const* argv, int& start_drive) {
     if (name[0]) rename_file(k, name, "KOB.EXE");
   }
 
-  if (peek(k, kMarkerSegment, kMarkerOffset) == kRunning) {
+  if (peek(k, residency::kSegment, residency::kOffset) == residency::kRunning) {
     stream_printf(k, std_out(k), "\nKOB Version 3.0\nAlready load in memory !\nA> EXIT <ENTER>\n");
     exit_program(k, 0);
   }
 
   if (handled || argc != 2) {
-    poke(k, kMarkerSegment, kMarkerOffset, kRunning);
+    poke(k, residency::kSegment, residency::kOffset, residency::kRunning);
   } else {
     for (int i = 0; i < 2000; ++i) beep(k, 1000, 8);
     exit_program(k, 0);
   }
 
   // Insert on, the lock states and the held-key bits off.
-  poke(k, 0x40, 0x17, 0x0080);
+  poke(k, bios_data::kSegment, bios_data::kKeyboardFlags, shift_bit::kInsert);
   screen_init(k);
   start_drive = get_drive(k);
   get_cwd(k, k.app.memo_dir, sizeof k.app.memo_dir);
@@ -123,7 +122,7 @@ int kob_main(Kob& k, int argc, const char* const* argv) {
 
     set_colors(k, 15, 0);
     clear_window(k);
-    poke(k, kMarkerSegment, kMarkerOffset, kNotRunning);
+    poke(k, residency::kSegment, residency::kOffset, residency::kNotRunning);
     set_drive(k, start_drive);
     return 0;
   } catch (const ProgramExit& e) {

@@ -1,32 +1,14 @@
 #pragma once
-#include "commands/dialog_state.h"
 #include "loop/loop_state.h"
-#include "panel/panel_state.h"
-#include "platform/platform.h"
-#include "viewer/viewer_state.h"
 
 namespace kob {
 
-// Program control: the memorized directory and the line mode.
-struct ProgramControl {
-  char memo_dir[66] = {};
-  i16 line_mode = -1;
-};
-
-// All the program's state of one run, on the platform it runs on. Every
-// operation of the program takes it as its first argument; the platform's
-// operations take it as the platform.
-struct Kob : Platform {
-  using Platform::Platform;
-
-  ProgramControl app;
-  Panel panel;
-  ColorScheme color_scheme;
-  i16 ctrl_set = 0;
-  MouseFlags mouse;
-  LoopState loop;
-  DialogState dialog;
-  ViewerState viewer;
+// All the program's state of one run, on the platform it runs on: the last
+// link of the chain of contexts (Platform, Screen in ui/, PanelScreen in
+// panel/, ViewerScreen in viewer/, LoopScreen in loop/). Each operation takes
+// the lowest link that holds what it touches.
+struct Kob : LoopScreen {
+  using LoopScreen::LoopScreen;
 };
 
 }  // namespace kob

@@ -1,15 +1,15 @@
 #pragma once
-#include "app/kob.h"
+#include "panel/panel_state.h"
 
 namespace kob {
 
-void archive_cmd(Kob& k);
-void unarchive_cmd(Kob& k);
-void hide_cmd(Kob& k);
-void unhide_cmd(Kob& k);
-void protect_cmd(Kob& k);
-void unprotect_cmd(Kob& k);
-void system_cmd(Kob& k);
-void unsystem_cmd(Kob& k);
+void archive_cmd(PanelScreen& k);
+void unarchive_cmd(PanelScreen& k);
+void hide_cmd(PanelScreen& k);
+void unhide_cmd(PanelScreen& k);
+void protect_cmd(PanelScreen& k);
+void unprotect_cmd(PanelScreen& k);
+void system_cmd(PanelScreen& k);
+void unsystem_cmd(PanelScreen& k);
 
 }  // namespace kob

@@ -2,13 +2,13 @@
 
 #include <cstdio>
 
-#include "app/screen_setup.h"
-#include "commands/dialog.h"
-#include "commands/selection.h"
-#include "loop/main_screen.h"
+#include "commands/acted_entry.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "ui/dialog.h"
 #include "ui/draw.h"
+#include "ui/key_codes.h"
+#include "ui/screen_setup.h"
 #include "ui/text_input.h"
 
 namespace kob {
@@ -17,7 +17,7 @@ namespace {
 // The pattern of the confirmed commands: the tone, the block cursor where the
 // command shows one, the question (with the entry's name in brackets when
 // there is one) and its answers, then the wait. True when Enter confirms.
-bool confirmed(Kob& k, bool block_cursor, const char* question, const char* name, const char* confirm) {
+bool confirmed(PanelScreen& k, bool block_cursor, const char* question, const char* name, const char* confirm) {
   beep(k, 100, 4);
   if (block_cursor) set_cursor_shape(k, 2);
   move_cursor(k, 1, 1);
@@ -27,10 +27,10 @@ bool confirmed(Kob& k, bool block_cursor, const char* question, const char* name
     console_puts(k, question);
   dialog_line(k, 2, "<ESC> Exit.");
   dialog_line(k, 3, confirm);
-  return wait_choice(k) == 13;
+  return wait_choice(k) == key_code::kEnter;
 }
 
-void ask_new_name(Kob& k, const char* title) {
+void ask_new_name(PanelScreen& k, const char* title) {
   clear_window(k);
   dialog_line(k, 1, title);
   move_cursor(k, 1, 2);
@@ -38,7 +38,7 @@ void ask_new_name(Kob& k, const char* title) {
 
 }  // namespace
 
-void change_drive_cmd(Kob& k) {
+void change_drive_cmd(PanelScreen& k) {
   const int current = get_drive(k);
   console_puts(k, "\n  DRIVE A:,B:,C...:");
   int key = read_key(k);
@@ -53,8 +53,8 @@ void change_drive_cmd(Kob& k) {
   close_dialog(k);
 }
 
-void rename_cmd(Kob& k) {
-  const FileEntry* e = acted_entry(k);
+void rename_cmd(PanelScreen& k) {
+  const FileEntry* e = acted_entry(k.panel);
   if (e && confirmed(k, true, "RENAME", e->name, "<ENTER> RENAME file.")) {
     char new_name[31];
     ask_new_name(k, " * * New name * *");
@@ -65,13 +65,13 @@ void rename_cmd(Kob& k) {
   set_cursor_shape(k, 0);
 }
 
-void delete_cmd(Kob& k) {
-  const FileEntry* e = acted_entry(k);
+void delete_cmd(PanelScreen& k) {
+  const FileEntry* e = acted_entry(k.panel);
   if (e && confirmed(k, false, "DELETE", e->name, "<ENTER> DELETE File.")) delete_file(k, e->name);
   close_dialog(k);
 }
 
-void mkdir_cmd(Kob& k) {
+void mkdir_cmd(PanelScreen& k) {
   if (confirmed(k, true, "MAKE DIR ?", nullptr, "<ENTER> MAKE DIR.")) {
     char name[31];
     ask_new_name(k, " * * New name * *");
@@ -82,15 +82,15 @@ void mkdir_cmd(Kob& k) {
   set_cursor_shape(k, 0);
 }
 
-void rmdir_cmd(Kob& k) {
-  const FileEntry* e = acted_entry(k);
+void rmdir_cmd(PanelScreen& k) {
+  const FileEntry* e = acted_entry(k.panel);
   if (e && confirmed(k, true, "DELETE", e->name, "<ENTER> DELETE file.")) remove_dir(k, e->name);
   close_dialog(k);
   set_cursor_shape(k, 0);
 }
 
-void copy_cmd(Kob& k) {
-  const FileEntry* e = acted_entry(k);
+void copy_cmd(PanelScreen& k) {
+  const FileEntry* e = acted_entry(k.panel);
   if (e && confirmed(k, true, "COPY", e->name, "<ENTER> COPY file.")) {
     char destination[14];
     char line[32];
@@ -105,7 +105,7 @@ void copy_cmd(Kob& k) {
   set_cursor_shape(k, 0);
   set_window(k, 1, 3, 80, 25);
   clear_window(k);
-  draw_main_screen(k);
+  k.draw_main_screen();
 }
 
 }  // namespace kob

@@ -1,13 +1,13 @@
 #pragma once
-#include "app/kob.h"
+#include "panel/panel_state.h"
 
 namespace kob {
 
-void change_drive_cmd(Kob& k);
-void rename_cmd(Kob& k);
-void delete_cmd(Kob& k);
-void mkdir_cmd(Kob& k);
-void rmdir_cmd(Kob& k);
-void copy_cmd(Kob& k);
+void change_drive_cmd(PanelScreen& k);
+void rename_cmd(PanelScreen& k);
+void delete_cmd(PanelScreen& k);
+void mkdir_cmd(PanelScreen& k);
+void rmdir_cmd(PanelScreen& k);
+void copy_cmd(PanelScreen& k);
 
 }  // namespace kob

@@ -1,17 +1,17 @@
 #include "commands/file_time.h"
 
-#include "commands/dialog.h"
-#include "commands/selection.h"
-#include "loop/main_screen.h"
+#include "commands/acted_entry.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "ui/dialog.h"
 #include "ui/draw.h"
+#include "ui/key_codes.h"
 #include "ui/text_input.h"
 
 namespace kob {
 namespace {
 
-i16 ask_field(Kob& k, const char* prompt) {
+i16 ask_field(PanelScreen& k, const char* prompt) {
   clear_window(k);
   dialog_line(k, 1, prompt);
   move_cursor(k, 1, 2);
@@ -25,8 +25,8 @@ void store(u16& word, int shift, u16 mask, int n) {
 
 }  // namespace
 
-void edit_file_time(Kob& k) {
-  const FileEntry* e = acted_entry(k);
+void edit_file_time(PanelScreen& k) {
+  const FileEntry* e = acted_entry(k.panel);
   // An entry that cannot be opened for writing has nothing to change.
   Stream* s = e ? open_stream(k, e->name, "r+b") : nullptr;
   u16 time = 0, date = 0;
@@ -46,7 +46,7 @@ void edit_file_time(Kob& k) {
   const int choice = wait_choice(k);
   set_colors(k, 15, 0);
 
-  if (choice == 13) {
+  if (choice == key_code::kEnter) {
     store(date, 0, 31, ask_field(k, "DATE Day:"));
     store(date, 5, 15, ask_field(k, "DATE Mouth:"));
     i16 year = ask_field(k, "DATE Year:(1980-2008)");
@@ -58,7 +58,7 @@ void edit_file_time(Kob& k) {
     set_file_time(k, s, time, date);
     set_window(k, 1, 3, 80, 25);
     clear_window(k);
-    draw_main_screen(k);
+    k.draw_main_screen();
   }
   close_stream(k, s);
   close_dialog(k);

@@ -1,8 +1,8 @@
 #pragma once
-#include "app/kob.h"
+#include "panel/panel_state.h"
 
 namespace kob {
 
-void edit_file_time(Kob& k);
+void edit_file_time(PanelScreen& k);
 
 }  // namespace kob

@@ -1,15 +1,16 @@
 #include "commands/list_file.h"
 
-#include "commands/dialog.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "ui/dialog.h"
 #include "ui/draw.h"
+#include "ui/key_codes.h"
 
 namespace kob {
 namespace {
 
 // Writes the listing; false when the file could not be made or written whole.
-bool write_list(Kob& k) {
+bool write_list(PanelScreen& k) {
   Stream* s = open_stream(k, "list.DIR", "w");
   if (!s) return false;
   bool ok = true;
@@ -27,12 +28,12 @@ bool write_list(Kob& k) {
 
 }  // namespace
 
-void save_list_file(Kob& k) {
+void save_list_file(PanelScreen& k) {
   beep(k, 100, 4);
   dialog_line(k, 1, "CREATE List.dir ?");
   dialog_line(k, 2, "<ENTER> SAVE.");
   dialog_line(k, 3, "<ESC> EXIT.");
-  if (wait_choice(k) == 13 && !write_list(k)) {
+  if (wait_choice(k) == key_code::kEnter && !write_list(k)) {
     // A list that was not written must not pass for one that was.
     beep(k, 100, 4);
     clear_window(k);

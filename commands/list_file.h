@@ -1,8 +1,8 @@
 #pragma once
-#include "app/kob.h"
+#include "panel/panel_state.h"
 
 namespace kob {
 
-void save_list_file(Kob& k);
+void save_list_file(PanelScreen& k);
 
 }  // namespace kob

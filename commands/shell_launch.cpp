@@ -3,17 +3,20 @@
 
 #include <cstring>
 
-#include "app/screen_setup.h"
-#include "commands/dialog.h"
-#include "loop/main_screen.h"
+#include "panel/selection.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "ui/dialog.h"
 #include "ui/draw.h"
+#include "ui/key_codes.h"
+#include "ui/screen_setup.h"
 #include "ui/text_input.h"
 #include "viewer/viewer.h"
 
 namespace kob {
 namespace {
+
+using namespace key_code;
 
 enum class Launch { Nothing, View, Ask, Run };
 
@@ -28,7 +31,7 @@ Launch decide(const char* name) {
   return d;
 }
 
-Launch ask_batch(Kob& k) {
+Launch ask_batch(ViewerScreen& k) {
   open_dialog(k);
   beep(k, 100, 4);
   move_cursor(k, 1, 1);
@@ -38,12 +41,12 @@ Launch ask_batch(Kob& k) {
   const int answer = wait_choice(k);
   close_dialog(k);
   set_window(k, 1, 1, 80, 25);
-  if (answer == 13) return Launch::Run;
-  if (answer == 32) return Launch::View;
+  if (answer == kEnter) return Launch::Run;
+  if (answer == kSpace) return Launch::View;
   return Launch::Nothing;
 }
 
-void run_entry(Kob& k, const char* name) {
+void run_entry(ViewerScreen& k, const char* name) {
   set_cursor_shape(k, 1);
   set_colors(k, 7, 0);
   clear_window(k);
@@ -51,12 +54,12 @@ void run_entry(Kob& k, const char* name) {
   // Any key returns; what the program left on the screen stays until then.
   read_key(k);
   screen_init(k);
-  draw_main_screen(k);
+  k.draw_main_screen();
 }
 
 }  // namespace
 
-void shell_prompt(Kob& k) {
+void shell_prompt(ViewerScreen& k) {
   beep(k, 100, 4);
   dialog_line(k, 1, "RETURN TO DOS ?");
   dialog_line(k, 2, "Type 'No' to stay.");
@@ -74,11 +77,11 @@ void shell_prompt(Kob& k) {
   screen_init(k);
   set_window(k, 1, 1, 80, 25);
   clear_window(k);
-  draw_main_screen(k);
+  k.draw_main_screen();
 }
 
-void launch_entry(Kob& k) {
-  if (k.panel.cursor_index < 0 || k.panel.cursor_index >= k.panel.file_count) return;
+bool launch_entry(ViewerScreen& k) {
+  if (!selection_in_listing(k.panel)) return false;
   // A copy: the viewer and the screen set-up may change the table under us.
   char name[13];
   memcpy(name, k.panel.file_table[k.panel.cursor_index].name, sizeof name);
@@ -88,15 +91,13 @@ void launch_entry(Kob& k) {
   switch (d) {
     case Launch::View:
       view_file(k);
-      draw_main_screen(k);
-      k.loop.rescan = 1;
-      break;
+      k.draw_main_screen();
+      return true;
     case Launch::Run:
       run_entry(k, name);
-      k.loop.rescan = 1;
-      break;
+      return true;
     default:
-      break;
+      return false;
   }
 }
 

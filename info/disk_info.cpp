@@ -1,10 +1,10 @@
 #include "info/disk_info.h"
 
-#include "app/screen_setup.h"
-#include "loop/main_screen.h"
+#include "panel/list_view.h"
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "ui/draw.h"
+#include "ui/screen_setup.h"
 
 namespace kob {
 namespace {
@@ -14,7 +14,7 @@ constexpr u16 kCoprocessor = 0x0002;
 constexpr u16 kNoDma = 0x0100;
 constexpr u16 kGamePort = 0x1000;
 
-void line_at(Kob& k, int row, int color, const char* text) {
+void line_at(Screen& k, int row, int color, const char* text) {
   set_colors(k, color, 0);
   move_cursor(k, 1, row);
   console_print(k, "%s", text);
@@ -32,7 +32,7 @@ const char* media_text(u8 fat_id) {
 
 // An expanded-memory driver keeps its device name at offset 0Ah of the
 // segment its interrupt vector points into.
-bool ems_driver_present(Kob& k) {
+bool ems_driver_present(Screen& k) {
   static const char kName[] = "EMMXXXX0";
   u16 segment = 0, offset = 0;
   get_vector(k, 0x67, segment, offset);
@@ -45,9 +45,9 @@ bool ems_driver_present(Kob& k) {
 
 }  // namespace
 
-void show_disk_info(Kob& k) {
+void show_disk_info(Screen& k) {
   set_colors(k, 9, 0);
-  set_window(k, 19, 4, 70, 24);
+  set_list_window(k);
   clear_window(k);
   set_colors(k, 14, 0);
   move_cursor(k, 2, 1);
@@ -119,7 +119,7 @@ void show_disk_info(Kob& k) {
 
   read_key(k);
   screen_init(k);
-  draw_main_screen(k);
+  k.draw_main_screen();
 }
 
 }  // namespace kob

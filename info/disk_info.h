@@ -1,8 +1,8 @@
 #pragma once
-#include "app/kob.h"
+#include "ui/screen.h"
 
 namespace kob {
 
-void show_disk_info(Kob& k);
+void show_disk_info(Screen& k);
 
 }  // namespace kob

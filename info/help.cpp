@@ -1,7 +1,8 @@
 #include "info/help.h"
 
-#include "commands/dialog.h"
+#include "panel/list_view.h"
 #include "platform/console.h"
+#include "ui/dialog.h"
 #include "ui/draw.h"
 
 namespace kob {
@@ -29,14 +30,14 @@ const PageLine kKeyLines[] = {
     {17, "ENTER Execute file or view file"},
 };
 
-void text_at(Kob& k, int col, int row, const char* text) {
+void text_at(Screen& k, int col, int row, const char* text) {
   move_cursor(k, col, row);
   console_puts(k, text);
 }
 
-void draw_page(Kob& k) {
+void draw_page(Screen& k) {
   set_colors(k, 9, 0);
-  set_window(k, 19, 4, 70, 24);
+  set_list_window(k);
   clear_window(k);
   set_colors(k, 14, 0);
   text_at(k, 2, 1, "                 * * * H E L P * * *");
@@ -51,7 +52,7 @@ void draw_page(Kob& k) {
   text_at(k, 21, 21, "PROPRAM BY");
 }
 
-void draw_initials(Kob& k, i16 drift) {
+void draw_initials(Screen& k, i16 drift) {
   set_colors(k, 1 + random_below(k, 10), 0);
   text_at(k, drift + 33, 21, " R ");
   set_colors(k, 1 + random_below(k, 15), 0);
@@ -63,7 +64,7 @@ void draw_initials(Kob& k, i16 drift) {
 // The initials swing to and fro, a beep at each end and faster after every
 // beep, until a key comes or the 301st beep sets off the finale. The loop has
 // no timer: the platform's poll in key_ready gives it its pace.
-void animate(Kob& k) {
+void animate(Screen& k) {
   i16 help_tick = 0, help_drift = 0, help_heading = 0, help_beeps = 0;
   for (;;) {
     if (key_ready(k)) return;
@@ -99,7 +100,7 @@ void animate(Kob& k) {
 
 }  // namespace
 
-void show_help(Kob& k) {
+void show_help(Screen& k) {
   draw_page(k);
   animate(k);
   wait_choice(k);

@@ -1,8 +1,8 @@
 #pragma once
-#include "app/kob.h"
+#include "ui/screen.h"
 
 namespace kob {
 
-void show_help(Kob& k);
+void show_help(Screen& k);
 
 }  // namespace kob

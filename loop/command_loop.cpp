@@ -1,21 +1,23 @@
 #include "loop/command_loop.h"
 
-#include "app/screen_setup.h"
 #include "loop/loop_steps.h"
 #include "loop/main_screen.h"
-#include "loop/mouse.h"
 #include "panel/list_view.h"
 #include "panel/scan.h"
+#include "platform/bios_data.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "ui/colors.h"
 #include "ui/draw.h"
+#include "ui/mouse.h"
+#include "ui/screen_setup.h"
 
 namespace kob {
 namespace {
 
 using namespace key_code;
 
-void show_clock(Kob& k) {
+void show_clock(LoopScreen& k) {
   char text[26];
   time_text(local_time(k, current_time(k)), text);
   use_colors(k, k.color_scheme.title_color);
@@ -25,10 +27,10 @@ void show_clock(Kob& k) {
 
 }  // namespace
 
-i16 poll_pass(Kob& k) {
+i16 poll_pass(LoopScreen& k) {
   LoopState& l = k.loop;
-  if (k.mouse.mouse_cursor_on == 1) mouse_op(k, k.mouse.mouse_x, k.mouse.mouse_y, 1);
-  l.current_shift = i16(shift_flags(k) - 128);
+  if (k.mouse.mouse_cursor_on == 1) mouse_op(k, k.mouse.mouse_x, k.mouse.mouse_y, kMouseShow);
+  l.current_shift = i16(shift_flags(k) - shift_bit::kInsert);
   for (;;) {
     fire_gestures(k);
     l.previous_shift = l.current_shift;
@@ -43,14 +45,14 @@ i16 poll_pass(Kob& k) {
 
 namespace {
 
-i16 read_key_code(Kob& k) {
+i16 read_key_code(LoopScreen& k) {
   int c = read_key(k);
   if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
   if (c == 0) return i16(read_key(k) * 256);
   return i16(c);
 }
 
-void switch_line_mode(Kob& k) {
+void switch_line_mode(LoopScreen& k) {
   k.app.line_mode = i16(k.app.line_mode + 1);
   if (k.app.line_mode == 2) k.app.line_mode = 0;
   screen_init(k);
@@ -60,7 +62,7 @@ void switch_line_mode(Kob& k) {
 }
 
 // One cycle: one key, from the keyboard or the mouse.
-void run_cycle(Kob& k) {
+void run_cycle(LoopScreen& k) {
   LoopState& l = k.loop;
   Panel& p = k.panel;
   l.key = 0;
@@ -69,7 +71,7 @@ void run_cycle(Kob& k) {
     if (l.key != 0) break;
   }
   if (l.key == 0) l.key = read_key_code(k);
-  if (k.mouse.mouse_cursor_on == 1) mouse_op(k, k.mouse.mouse_x, k.mouse.mouse_y, 2);
+  if (k.mouse.mouse_cursor_on == 1) mouse_op(k, k.mouse.mouse_x, k.mouse.mouse_y, kMouseHide);
   if (l.key == kSpace) l.key = kEnter;
   draw_selected_row(k, pair_attr(k.color_scheme.list_color));
   if (l.key == kTab) switch_line_mode(k);
@@ -91,9 +93,9 @@ void run_cycle(Kob& k) {
   print_status_text(k);
 }
 
-void leave(Kob& k) {
+void leave(LoopScreen& k) {
   set_cursor_shape(k, 1);
-  poke(k, 0x45, 0x45, 2);
+  poke(k, residency::kSegment, residency::kOffset, residency::kNotRunning);
   set_colors(k, 15, 0);
   set_typematic(k, 1);
   if (k.app.line_mode == 0) set_line_mode(k, 1);
@@ -101,8 +103,8 @@ void leave(Kob& k) {
 
 }  // namespace
 
-void command_loop(Kob& k) {
-  mouse_op(k, k.mouse.mouse_x, k.mouse.mouse_y, 0);
+void command_loop(LoopScreen& k) {
+  mouse_op(k, k.mouse.mouse_x, k.mouse.mouse_y, kMouseReset);
   do {
     run_cycle(k);
   } while (k.loop.key != kEsc);

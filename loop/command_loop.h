@@ -1,8 +1,8 @@
 #pragma once
-#include "app/kob.h"
+#include "loop/loop_state.h"
 
 namespace kob {
 
-void command_loop(Kob& k);
+void command_loop(LoopScreen& k);
 
 }  // namespace kob

@@ -2,6 +2,7 @@
 
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "ui/colors.h"
 #include "ui/draw.h"
 
 namespace kob {
@@ -31,16 +32,16 @@ constexpr PanelText kMouseTexts[] = {
     {9, "Home"}, {10, "End "}, {11, "PgUp "}, {12, "PgDn "}, {14, "Enter"}, {22, "Exit "},
 };
 
-void draw_key_panel(Kob& k) {
+void draw_key_panel(LoopScreen& k) {
   int keys = pair_attr(k.color_scheme.keys_color);
   for (int n = 0; n < 10; ++n) put_text_direct(k, 3, 2 * (n + 1) + 2, keys, kKeyLabels[n].number);
   put_text_direct(k, 3, 24, keys, "CTRL");
   put_text_direct(k, 8, 24, pair_attr(k.color_scheme.label_color), "SWITCH  ");
   for (int n = 0; n < 10; ++n)
-    put_text_direct(k, 6, 2 * (n + 1) + 2, keys, k.ctrl_set == 1 ? kKeyLabels[n].ctrl : kKeyLabels[n].normal);
+    put_text_direct(k, 6, 2 * (n + 1) + 2, keys, k.loop.ctrl_set == 1 ? kKeyLabels[n].ctrl : kKeyLabels[n].normal);
 }
 
-void draw_mouse_panel(Kob& k) {
+void draw_mouse_panel(LoopScreen& k) {
   int label = pair_attr(k.color_scheme.label_color);
   put_text_direct(k, 74, 4, label, "MOUSE");
   put_cell(k, 75, 5, 24);
@@ -52,24 +53,20 @@ void draw_mouse_panel(Kob& k) {
 
 }  // namespace
 
-int pair_attr(const ColorPair& p) { return (p.fg + p.bg) & 0xFF; }
-
-void use_colors(Kob& k, const ColorPair& p) { set_colors(k, p.fg, p.bg); }
-
-void print_status_text(Kob& k) {
+void print_status_text(LoopScreen& k) {
   const Panel& p = k.panel;
   move_cursor(k, 24, 2);
   use_colors(k, k.color_scheme.status_color);
   console_print(k, "No:%d   DIR:%10s   Files:%3d   ", p.cursor_row + p.page_top + 1, p.current_dir, p.file_count);
 }
 
-void print_shift_text(Kob& k) {
+void print_shift_text(LoopScreen& k) {
   move_cursor(k, 45, 1);
   console_print(k, "SHIFT [%c][%c] %s", 26, 27, k.app.memo_dir);
   clear_to_eol(k);
 }
 
-void draw_main_screen(Kob& k) {
+void draw_main_screen(LoopScreen& k) {
   const ColorScheme& cs = k.color_scheme;
   set_window(k, 1, 1, 80, 25);
   use_colors(k, cs.keys_color);

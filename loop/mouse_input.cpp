@@ -1,10 +1,11 @@
 #include "loop/loop_steps.h"
 #include "loop/main_screen.h"
-#include "loop/mouse.h"
 #include "panel/list_view.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "ui/colors.h"
 #include "ui/draw.h"
+#include "ui/mouse.h"
 
 namespace kob {
 namespace {
@@ -42,19 +43,19 @@ constexpr ClickZone kClickTable[] = {
     {54, 54, 0, {0, 1}},
 };
 
-void select_clicked_row(Kob& k) {
+void select_clicked_row(LoopScreen& k) {
   MouseFlags& m = k.mouse;
   Panel& p = k.panel;
   if (m.mouse_x < 18 || m.mouse_x > 70 || m.mouse_y < 3 || m.mouse_y > 23) return;
   if (m.mouse_y + p.page_top >= p.file_count + 3) return;  // no entry there
-  mouse_op(k, m.mouse_x, m.mouse_y, 2);
+  mouse_op(k, m.mouse_x, m.mouse_y, kMouseHide);
   draw_selected_row(k, pair_attr(k.color_scheme.list_color));
   p.cursor_row = i16(m.mouse_y - 3);
   draw_selected_row(k, pair_attr(k.color_scheme.bar_color));
-  mouse_op(k, m.mouse_x, m.mouse_y, 1);
+  mouse_op(k, m.mouse_x, m.mouse_y, kMouseShow);
 }
 
-void show_mouse_cell(Kob& k) {
+void show_mouse_cell(LoopScreen& k) {
   move_cursor(k, 1, 2);
   stream_printf(k, std_out(k), "%d %d ", k.mouse.mouse_x, k.mouse.mouse_y);
 }
@@ -67,13 +68,13 @@ MouseStep click_at(int x, int y) {
   return {};
 }
 
-MouseStep mouse_steps(Kob& k) {
+MouseStep mouse_steps(LoopScreen& k) {
   MouseFlags& m = k.mouse;
-  mouse_op(k, m.mouse_x, m.mouse_y, 3);
+  mouse_op(k, m.mouse_x, m.mouse_y, kMousePosition);
   m.mouse_x = i16(m.mouse_x / 8);
   m.mouse_y = i16(m.mouse_y / 8);
   i16 button = 0, unused = 0;
-  mouse_op(k, button, unused, 5);
+  mouse_op(k, button, unused, kMouseButtons);
 
   if (button == 2) return {kEnter, 0};
   if (button == 1) {
@@ -81,7 +82,7 @@ MouseStep mouse_steps(Kob& k) {
     if (r.shift_rise != 0) return r;
     if (r.key != 0) {
       // The function keys, Enter and Esc click; the cursor keys are silent.
-      if (r.key > 0 && r.key < 0x4650) beep(k, 1000, 5);
+      if (r.key > 0 && r.key <= kF10) beep(k, 1000, 5);
       return r;
     }
     select_clicked_row(k);

@@ -3,25 +3,25 @@
 
 namespace kob {
 
-// Pages are 20 entries; row 20 is the preview row under the page. Each test
-// runs on the values the tests before it left; the bound check afterwards
+// A page is kPageRows entries; row kPageRows previews the next page. Each
+// test runs on the values the tests before it left; the bound check afterwards
 // takes a row past the last entry back by one.
-void navigate(Kob& k, i16 key) {
+void navigate(LoopScreen& k, i16 key) {
   Panel& p = k.panel;
   using namespace key_code;
   switch (key) {
     case kUp:
       if (p.cursor_row == 0 && p.page_top > 0) {
-        p.page_top -= 20;
+        p.page_top -= kPageRows;
         draw_list(k);
-        p.cursor_row = 21;
+        p.cursor_row = kPageRows + 1;
       }
       if (p.cursor_row > 0) --p.cursor_row;
       break;
     case kDown:
-      if (p.cursor_row < 20) ++p.cursor_row;
-      if (p.cursor_row == 20 && p.file_count > 20 && p.page_top + 20 < p.file_count) {
-        p.page_top += 20;
+      if (p.cursor_row < kPageRows) ++p.cursor_row;
+      if (p.cursor_row == kPageRows && p.file_count > kPageRows && p.page_top + kPageRows < p.file_count) {
+        p.page_top += kPageRows;
         draw_list(k);
         p.cursor_row = 0;
       }
@@ -30,26 +30,26 @@ void navigate(Kob& k, i16 key) {
       p.cursor_row = 0;
       break;
     case kEnd:
-      if (p.file_count <= 20) p.cursor_row = p.file_count;
-      if (p.file_count > 20 && p.page_top > 0) p.cursor_row = i16(p.file_count - 20 * (p.file_count / 20));
-      if (p.file_count > 20 && p.page_top == 0) p.cursor_row = 20;
+      if (p.file_count <= kPageRows) p.cursor_row = p.file_count;
+      if (p.file_count > kPageRows && p.page_top > 0) p.cursor_row = i16(p.file_count - kPageRows * (p.file_count / kPageRows));
+      if (p.file_count > kPageRows && p.page_top == 0) p.cursor_row = kPageRows;
       break;
     case kPgUp:
       if (p.page_top > 0) {
-        p.cursor_row = 20;
-        p.page_top -= 20;
+        p.cursor_row = kPageRows;
+        p.page_top -= kPageRows;
         draw_list(k);
       }
       if (p.page_top == 0) p.cursor_row = 0;
       break;
     case kPgDn:
-      if (p.file_count > 20 && p.page_top + 20 < p.file_count) {
+      if (p.file_count > kPageRows && p.page_top + kPageRows < p.file_count) {
         p.cursor_row = 0;
-        p.page_top += 20;
+        p.page_top += kPageRows;
         draw_list(k);
       }
-      if (p.file_count > 20 && p.page_top + 20 > p.file_count)
-        p.cursor_row = i16(p.file_count - 20 * (p.file_count / 20));
+      if (p.file_count > kPageRows && p.page_top + kPageRows > p.file_count)
+        p.cursor_row = i16(p.file_count - kPageRows * (p.file_count / kPageRows));
       break;
     default:
       break;

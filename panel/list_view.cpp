@@ -3,26 +3,28 @@
 
 #include <cstdio>
 
-#include "loop/main_screen.h"
 #include "platform/console.h"
+#include "ui/colors.h"
 #include "ui/draw.h"
 
 namespace kob {
 namespace {
 
-constexpr int kPageRows = 20;
 constexpr int kFirstRow = 4;
+constexpr int kListLeft = 19, kListRight = 70, kListBottom = 24;
 
-void format_page_row(Kob& k, const FileEntry& e) {
+void format_page_row(PanelScreen& k, const FileEntry& e) {
   snprintf(k.panel.line_buf, sizeof k.panel.line_buf, " %12s   %5s   %6ld Bytes", e.name, e.attr_text,
            long(e.size));
 }
 
 }  // namespace
 
-void draw_list(Kob& k) {
+void set_list_window(Platform& pf) { set_window(pf, kListLeft, kFirstRow, kListRight, kListBottom); }
+
+void draw_list(PanelScreen& k) {
   Panel& p = k.panel;
-  set_window(k, 19, 4, 70, 24);
+  set_list_window(k);
   set_colors(k, 0, 0);
   clear_window(k);
   set_window(k, 1, 1, 80, 25);
@@ -43,7 +45,7 @@ void draw_list(Kob& k) {
   }
 }
 
-void draw_selected_row(Kob& k, int attr) {
+void draw_selected_row(PanelScreen& k, int attr) {
   Panel& p = k.panel;
   // Row -1 (an empty table's selection, carried by a scan) lies on the frame above the list.
   if (p.cursor_row < 0 || p.cursor_row > kPageRows) return;

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/types.h"
+#include "ui/screen.h"
 
 namespace kob {
 
@@ -21,6 +21,13 @@ struct Panel {
   i16 saved_row = 1;
   char current_dir[66] = {};
   char line_buf[81] = {};  // one formatted list row
+};
+
+// The screen with the listing on it.
+struct PanelScreen : Screen {
+  using Screen::Screen;
+
+  Panel panel;
 };
 
 }  // namespace kob

@@ -48,12 +48,12 @@ void fill_entry(FileEntry& e, const FindRecord& rec) {
 
 }  // namespace
 
-void clear_table(Kob& k) {
+void clear_table(PanelScreen& k) {
   for (FileEntry& e : k.panel.file_table) e = FileEntry{};
   k.panel.file_count = 0;
 }
 
-void scan_directory(Kob& k) {
+void scan_directory(PanelScreen& k) {
   Panel& p = k.panel;
   clear_table(k);
   if (p.saved_row != 0) {

@@ -1,9 +1,9 @@
 #pragma once
-#include "app/kob.h"
+#include "panel/panel_state.h"
 
 namespace kob {
 
-void clear_table(Kob& k);
-void scan_directory(Kob& k);
+void clear_table(PanelScreen& k);
+void scan_directory(PanelScreen& k);
 
 }  // namespace kob

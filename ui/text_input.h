@@ -1,10 +1,10 @@
 #pragma once
-#include "app/kob.h"
+#include "platform/platform.h"
 
 namespace kob {
 
 // Line and number input at the cursor of the current window.
-void read_line(Kob& k, char* buffer, int field_length);
-i16 read_number(Kob& k);
+void read_line(Platform& pf, char* buffer, int field_length);
+i16 read_number(Platform& pf);
 
 }  // namespace kob

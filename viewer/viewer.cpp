@@ -1,12 +1,13 @@
 // The paged text viewer and the print command.
 #include "viewer/viewer.h"
 
-#include "app/screen_setup.h"
-#include "commands/dialog.h"
-#include "loop/main_screen.h"
+#include "panel/selection.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "ui/dialog.h"
 #include "ui/draw.h"
+#include "ui/key_codes.h"
+#include "ui/screen_setup.h"
 #include "viewer/paging.h"
 
 namespace kob {
@@ -16,36 +17,34 @@ constexpr int kPageCells = 1760;  // 22 rows of 80
 constexpr int kBackTest = 903;
 constexpr int kBackStep = 1804;
 
+using namespace key_code;
+
 enum class PageEnd { Next, Back, Quit };
 
-bool entry_selected(const Kob& k) {
-  return k.panel.cursor_index >= 0 && k.panel.cursor_index < k.panel.file_count;
-}
-
 // Only the character byte: every cell keeps the attribute it was cleared with.
-void put_byte(Kob& k, int cell, int byte) { k.viewer.page_buffer[cell * 2] = u8(byte); }
+void put_byte(ViewerScreen& k, int cell, int byte) { k.viewer.page_buffer[cell * 2] = u8(byte); }
 
 // The page area, cleared and taken back into page_buffer as blank cells.
-void start_page(Kob& k) {
+void start_page(ViewerScreen& k) {
   set_window(k, 1, 3, 80, 25);
   set_colors(k, 15, 0);
   clear_window(k);
   save_rect(k, 1, 3, 80, 24, k.viewer.page_buffer);
 }
 
-void show_status(Kob& k) {
+void show_status(ViewerScreen& k) {
   move_cursor(k, 30, 23);
   console_print(k, "Page:%d  Bytes:%ld", int(k.viewer.page_number), long(k.viewer.page_end_pos));
 }
 
-int read_full_key(Kob& k) {
+int read_full_key(ViewerScreen& k) {
   int key = read_key(k);
   if (key == 0) key = read_key(k) * 256;
   return key;
 }
 
 // Sends the bytes read since the last printed page, watching for Esc after each.
-void print_page(Kob& k) {
+void print_page(ViewerScreen& k) {
   ViewerState& v = k.viewer;
   set_cursor_shape(k, 2);
   int column = 1, row = 1;
@@ -53,7 +52,7 @@ void print_page(Kob& k) {
     printer_op(k, 0, v.print_buffer[i], 0);
     if (key_ready(k)) {
       int key = read_key(k);
-      if (key == 27) {
+      if (key == kEsc) {
         v.print_mode = 0;
         break;
       }
@@ -71,7 +70,7 @@ void print_page(Kob& k) {
   set_cursor_shape(k, 0);
 }
 
-PageEnd page_full(Kob& k, Stream* s) {
+PageEnd page_full(ViewerScreen& k, Stream* s) {
   ViewerState& v = k.viewer;
   restore_rect(k, 1, 3, 80, 24, v.page_buffer);
   ++v.page_number;
@@ -81,14 +80,14 @@ PageEnd page_full(Kob& k, Stream* s) {
   show_status(k);
   if (v.print_mode == 1) print_page(k);
   const int key = read_full_key(k);
-  if (key == 27) {
+  if (key == kEsc) {
     close_stream(k, s);
     v.print_mode = 0;
     clear_window(k);
     return PageEnd::Quit;
   }
   PageEnd end = PageEnd::Next;
-  const bool back = key == 0x4800 || key == 0x4900 || key == 0x4700 || key == 1;
+  const bool back = key == kUp || key == kPgUp || key == kHome || key == 1;
   if (back && v.page_number >= 0) {
     v.page_number = i16(v.page_number - 2);
     v.page_end_host = back_position(v.page_end_host);
@@ -111,8 +110,8 @@ int64_t back_position(int64_t end) {
 
 i32 shown_position(int64_t pos) { return i32(u32(uint64_t(pos))); }
 
-void view_file(Kob& k) {
-  if (!entry_selected(k)) {
+void view_file(ViewerScreen& k) {
+  if (!selection_in_listing(k.panel)) {
     k.viewer.print_mode = 0;
     return;
   }
@@ -166,8 +165,8 @@ void view_file(Kob& k) {
   clear_window(k);
 }
 
-bool print_cmd(Kob& k) {
-  if (!entry_selected(k)) return false;
+bool print_cmd(ViewerScreen& k) {
+  if (!selection_in_listing(k.panel)) return false;
   move_cursor(k, 1, 1);
   console_print(k, "PRINT %s ", k.panel.file_table[k.panel.cursor_index].name);
   dialog_line(k, 2, "<ENTER> PRINT.");
@@ -175,11 +174,11 @@ bool print_cmd(Kob& k) {
   const int answer = wait_choice(k);
   set_window(k, 1, 1, 80, 25);
   close_dialog(k);
-  if (answer != 13) return false;
+  if (answer != kEnter) return false;
   k.viewer.print_mode = 1;
   view_file(k);
   k.viewer.print_mode = 0;
-  draw_main_screen(k);
+  k.draw_main_screen();
   return true;
 }
 

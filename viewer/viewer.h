@@ -1,10 +1,10 @@
 #pragma once
-#include "app/kob.h"
+#include "viewer/viewer_state.h"
 
 namespace kob {
 
-void view_file(Kob& k);
+void view_file(ViewerScreen& k);
 // Returns whether it printed.
-bool print_cmd(Kob& k);
+bool print_cmd(ViewerScreen& k);
 
 }  // namespace kob

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/types.h"
+#include "panel/panel_state.h"
 
 namespace kob {
 
@@ -11,6 +11,13 @@ struct ViewerState {
   i32 page_end_pos = 0;       // the figure shown on the status line
   int64_t page_end_host = 0;  // the same position unwrapped, for going back in files past 2 GiB
   i16 print_mode = 0;
+};
+
+// The screen with the listing and the viewer that shows its entries.
+struct ViewerScreen : PanelScreen {
+  using PanelScreen::PanelScreen;
+
+  ViewerState viewer;
 };
 
 }  // namespace kob

@@ -12,7 +12,7 @@ namespace kob {
 namespace {
 
 using namespace test;
-using Command = void (*)(Kob&);
+using Command = void (*)(PanelScreen&);
 
 struct AttrCase {
   bool dir;

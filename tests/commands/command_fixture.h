@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/screen_setup.h"
-#include "commands/dialog.h"
+#include "ui/screen_setup.h"
+#include "ui/dialog.h"
 #include "loop/main_screen.h"
 #include "panel/list_view.h"
 #include "panel/scan.h"

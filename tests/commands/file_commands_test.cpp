@@ -33,7 +33,7 @@ void real_copy(TestMachine& m) {
   };
 }
 
-using Command = void (*)(Kob&);
+using Command = void (*)(PanelScreen&);
 
 struct CommandCase {
   const char* what;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/dialog.h"
+#include "ui/dialog.h"
 #include "loop/loop_steps.h"
 #include "panel/scan.h"
 #include "platform/console.h"
@@ -36,7 +36,12 @@ struct Launching {
       return false;
     }
   }
-  bool launch(std::initializer_list<Step> steps) { return until_done(steps, launch_entry); }
+  // The rescan that launch_entry asks for, applied as Enter applies it.
+  bool launch(std::initializer_list<Step> steps) {
+    return until_done(steps, [](Kob& k) {
+      if (launch_entry(k)) k.loop.rescan = 1;
+    });
+  }
   bool shell(std::initializer_list<Step> steps) {
     open_dialog(m.k());
     return until_done(steps, shell_prompt);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/screen_setup.h"
+#include "ui/screen_setup.h"
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "support/forwarding_dos.h"

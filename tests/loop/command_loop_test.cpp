@@ -59,13 +59,13 @@ TEST_F(CommandLoopTest, BothShiftsAtOnceAndReleasesDoNothing) {
 TEST_F(CommandLoopTest, CtrlSwitchesTheSetWithTheToneOnlyTowardsCtrl) {
   start_up();
   run({Step::idle(), press(kCtrl), release(kCtrl), esc()});
-  EXPECT_EQ(k().ctrl_set, 1);
+  EXPECT_EQ(k().loop.ctrl_set, 1);
   EXPECT_EQ(m.text(6, 4, 9), " ARCHIVE ");
   EXPECT_EQ(m.text(6, 22, 10), " DATE/TIME");
   EXPECT_EQ(tones_of(100), 1);
   // Ctrl-F1 is a key of its own, bound to nothing.
   run({Step::idle(), ext(0x5E), press(kCtrl), Step::idle(), release(kCtrl), esc()});
-  EXPECT_EQ(k().ctrl_set, 0);
+  EXPECT_EQ(k().loop.ctrl_set, 0);
   EXPECT_EQ(m.text(6, 4, 9), " HELP    ");
   EXPECT_EQ(m.text(6, 22, 10), " SHELL    ");
   EXPECT_EQ(tones_of(100), 1);
@@ -248,7 +248,7 @@ TEST_F(CommandLoopTest, EmptyTableOrSelectionPastTheEndActsOnNothing) {
   fake_listing(22);
   k().panel.page_top = 20;
   k().panel.cursor_row = 3;
-  k().ctrl_set = 0;
+  k().loop.ctrl_set = 0;
   draw_main_screen(k());
   run({F(4), esc()});
   EXPECT_EQ(m.text(6, 4, 9), " HELP    ");

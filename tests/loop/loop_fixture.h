@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/screen_setup.h"
+#include "ui/screen_setup.h"
 #include "loop/command_loop.h"
 #include "loop/main_screen.h"
 #include "panel/list_view.h"

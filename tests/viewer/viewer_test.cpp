@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/dialog.h"
+#include "ui/dialog.h"
 #include "platform/console.h"
 #include "support/machine.h"
 #include "viewer/paging.h"

@@ -235,7 +235,7 @@ TEST_F(SpeakerThroughPlatform, WithoutADeviceTheProgramRunsAsBefore) {
   const char* argv[] = {"C:\\KOB.EXE"};
   EXPECT_EQ(kob::kob_main(*k, 1, argv), 0);
   EXPECT_TRUE(m_.hw.input.finished());
-  EXPECT_EQ(k->ctrl_set, 1);
+  EXPECT_EQ(k->loop.ctrl_set, 1);
   EXPECT_EQ(k->app.line_mode, 0);
   EXPECT_EQ(speaker.open_attempts(), 1);
 }

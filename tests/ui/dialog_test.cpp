@@ -1,4 +1,4 @@
-#include "commands/dialog.h"
+#include "ui/dialog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #pragma once
-#include "app/kob.h"
+#include "panel/panel_state.h"
 
 namespace kob {
 
 // The entry a command acts on: the selected one when it lies in the listing
 // and names something. The labels of "." and ".." are not names, so a file
 // that happens to carry the same text is never touched through them.
-const FileEntry* acted_entry(Kob& k);
+const FileEntry* acted_entry(const Panel& p);
 
 }  // namespace kob

@@ -1,4 +1,4 @@
-#include "app/screen_setup.h"
+#include "ui/screen_setup.h"
 
 #include <gtest/gtest.h>
 

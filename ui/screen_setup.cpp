@@ -1,5 +1,5 @@
 // The screen, keyboard and break state the program runs in.
-#include "app/screen_setup.h"
+#include "ui/screen_setup.h"
 
 #include "platform/console.h"
 #include "platform/dos.h"
@@ -28,7 +28,7 @@ int leading_int(const char* s) {
 
 }  // namespace
 
-void screen_init(Kob& k) {
+void screen_init(Screen& k) {
   set_text_mode(k, 3);
   set_line_mode(k, k.app.line_mode);
   set_cursor_shape(k, 0);
@@ -41,11 +41,11 @@ void screen_init(Kob& k) {
   clear_window(k);
 }
 
-void set_line_mode(Kob& k, int mode) {
+void set_line_mode(Platform& pf, int mode) {
   if (mode != 0 && mode != 1) return;
   Regs r;
   r.ax = 0x0003;
-  video_bios(k, r);
+  video_bios(pf, r);
   r = Regs{};
   if (mode == 0) {
     r.ax = 0x1112;  // ROM 8 x 8 set into block 0: 50 rows on a VGA
@@ -54,10 +54,10 @@ void set_line_mode(Kob& k, int mode) {
     r.ax = 0x1202;  // 400 scan lines, taking effect at the next mode set
     r.bx = 0x0030;
   }
-  video_bios(k, r);
+  video_bios(pf, r);
 }
 
-void set_cursor_shape(Kob& k, int kind) {
+void set_cursor_shape(Platform& pf, int kind) {
   if (kind < 0) return;
   Regs r;
   r.ax = 0x0100;
@@ -68,10 +68,10 @@ void set_cursor_shape(Kob& k, int kind) {
     case 3: r.cx = 0x0000; break;
     default: r.cx = u16(kind + 31); break;
   }
-  video_bios(k, r);
+  video_bios(pf, r);
 }
 
-void set_typematic(Kob& k, int kind) {
+void set_typematic(Platform& pf, int kind) {
   if (kind > 2 || kind < 0) kind = 1;
   int rate = leading_int(kRateText[kind]);
   if (rate >= 32) rate = 31;
@@ -80,12 +80,12 @@ void set_typematic(Kob& k, int kind) {
   Regs r;
   r.ax = 0x0305;
   r.bx = u16((delay & 0xFF) << 8 | (rate & 0xFF));
-  keyboard_bios(k, r);
+  keyboard_bios(pf, r);
 }
 
 // Ctrl-Break and Ctrl-C must not end the program.
 int break_handler() { return 1; }
 
-void seed_random(Kob& k) { seed_rand(k, u16(current_time(k) & 0xFFFF)); }
+void seed_random(Platform& pf) { seed_rand(pf, u16(current_time(pf) & 0xFFFF)); }
 
 }  // namespace kob

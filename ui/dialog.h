@@ -1,13 +1,13 @@
 #pragma once
-#include "app/kob.h"
+#include "ui/screen.h"
 
 namespace kob {
 
-void open_dialog(Kob& k);
-int wait_choice(Kob& k);  // 27, 13 or 32
+void open_dialog(Screen& k);
+int wait_choice(Screen& k);  // kEsc, kEnter or kSpace
 // The closing step: the cells under the dialog come back.
-void close_dialog(Kob& k);
+void close_dialog(Screen& k);
 // Writes one of the dialog's three lines (the question, then the answers) from its start.
-void dialog_line(Kob& k, int line, const char* text);
+void dialog_line(Platform& pf, int line, const char* text);
 
 }  // namespace kob
