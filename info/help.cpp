@@ -24,8 +24,8 @@ const PageLine kKeyLines[] = {
     {10, "F8  DISK    INFO.         | F8  UNSYSTEM   .....   "},
     {11, "F9  PRINT   PRINT FILES   | F9  SAVE DIR   LIST.DIR"},
     {12, "F10 OSHELL  STAY RESIDENT.| F10 CHANGE DATE/TIME.  "},
-    {14, "Left SHIFT  Mem dir ,Right SHIFT change dir."},
-    {15, "CAP LOCK Mouse on/off,Button right=<ESC> left=ENTER"},
+    {14, "Right SHIFT Mem dir ,Left SHIFT  change dir."},
+    {15, "CAP LOCK Mouse on/off,Button right=ENTER left=<ESC>"},
     {16, "ALT Switch color,  ESC Return to dos."},
     {17, "ENTER Execute file or view file"},
 };

@@ -15,8 +15,11 @@
 #include "host/printer/spooler.h"
 #include "host/system/system.h"
 #include "host/terminal/terminal.h"
+#include "main/start.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int run_program(int argc, char** argv) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     fprintf(stderr, "kob: standard input and output must be a terminal\n");
     return 1;
@@ -45,4 +48,10 @@ int main(int argc, char** argv) {
   int status = kob::kob_main(*k, int(args.size()), args.data());
   printer.end_job();
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return start::run(argc, argv, stdout, [&] { return run_program(argc, argv); });
 }

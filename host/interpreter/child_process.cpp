@@ -52,8 +52,8 @@ void write_errno(int fd) {
 }
 
 // Only calls that are safe between fork and exec.
-[[noreturn]] void exec_child(const char* path, char* const* argv, const char* dir, bool foreground, int tty,
-                             int report_fd) {
+[[noreturn]] void exec_child(const char* path, char* const* argv, char* const* envp, const char* dir,
+                             bool foreground, int tty, int report_fd) {
   setpgid(0, 0);
   if (foreground) tcsetpgrp(tty, getpid());
   for (int sig = 1; sig < NSIG; ++sig)
@@ -67,7 +67,7 @@ void write_errno(int fd) {
     write_errno(report_fd);
     _exit(127);
   }
-  execve(path, argv, environ);
+  execve(path, argv, envp);
   write_errno(report_fd);
   _exit(127);
 }
@@ -75,12 +75,17 @@ void write_errno(int fd) {
 }  // namespace
 
 ChildResult run_child(const std::string& path, const std::vector<std::string>& args, const std::string& dir,
-                      InterpreterSession& session) {
+                      InterpreterSession& session, const std::vector<std::string>* environment) {
   ChildResult result;
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   if (argv.empty()) argv.push_back(const_cast<char*>(path.c_str()));
   argv.push_back(nullptr);
+  std::vector<char*> envp;
+  if (environment) {
+    for (const std::string& e : *environment) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+  }
 
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) return result;
@@ -90,7 +95,8 @@ ChildResult run_child(const std::string& path, const std::vector<std::string>& a
   const bool foreground = isatty(tty) && tcgetpgrp(tty) == getpgrp();
   session.hand_over_terminal();
   const pid_t pid = fork();
-  if (pid == 0) exec_child(path.c_str(), argv.data(), dir.c_str(), foreground, tty, report[1]);
+  if (pid == 0) exec_child(path.c_str(), argv.data(), environment ? envp.data() : environ, dir.c_str(), foreground, tty,
+                            report[1]);
   close(report[1]);
   if (pid > 0) {
     setpgid(pid, pid);  // both sides set it: no race with the child's exec

@@ -15,10 +15,11 @@ struct ChildResult {
 
 // Runs the host file at path directly (no shell) with the given arguments
 // (args[0] is its own name), in directory dir (unchanged when empty), with
-// the process environment. The terminal is handed over around it and, as a
-// job-control shell does, the child gets a process group of its own and the
-// terminal's foreground; the caller ignores keyboard signals meanwhile.
+// the given environment (NAME=value entries; the process's own when null).
+// The terminal is handed over around it and, as a job-control shell does, the
+// child gets a process group of its own and the terminal's foreground; the
+// caller ignores keyboard signals meanwhile.
 ChildResult run_child(const std::string& path, const std::vector<std::string>& args, const std::string& dir,
-                      InterpreterSession& session);
+                      InterpreterSession& session, const std::vector<std::string>* environment = nullptr);
 
 }  // namespace host::interpreter

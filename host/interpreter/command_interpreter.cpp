@@ -14,6 +14,7 @@
 #include "host/common/words.h"
 #include "host/interpreter/child_process.h"
 #include "host/interpreter/copy_command.h"
+#include "host/interpreter/exit_words.h"
 
 namespace host::interpreter {
 namespace {
@@ -69,7 +70,8 @@ int CommandInterpreter::run_shell(InterpreterSession& session) {
     if (!setting || !*setting) continue;
     std::string path = dos_style(setting) ? paths_.host_path(setting) : common::find_on_path(setting);
     if (!common::executable_file(path)) continue;
-    ChildResult r = run_child(path, {path}, paths_.host_cwd(), session);
+    ExitWords words(path, process_environment());
+    ChildResult r = run_child(path, {path}, paths_.host_cwd(), session, &words.environment());
     if (r.started) return r.status;
   }
   return -1;

@@ -1,0 +1,54 @@
+// The usage text and the version, answered before the program proper starts.
+#include "main/start.h"
+
+#include <cstring>
+
+namespace start {
+
+const char* const kVersion = "KOB 3.0\n";
+
+const char* const kUsage =
+    "Usage: kob [ON | A: | B: | C: | D:]\n"
+    "       kob --help | --version\n"
+    "\n"
+    "KOB 3.0, a full-screen file manager and command shell for the terminal. It runs\n"
+    "on a small PC of its own, backed by this machine's files, terminal, sound,\n"
+    "printer and shell, and starts in the current directory.\n"
+    "\n"
+    "Words (one at most):\n"
+    "  ON          start even when the residency marker says a KOB is running\n"
+    "  A: to D:    start on that drive, and come back to it at the end\n"
+    "  --help      show this text\n"
+    "  --version   show the version\n"
+    "Any other single word sounds a long tone and ends at once.\n"
+    "\n"
+    "Settings (environment variables):\n"
+    "  KOB_DRIVE_A ... KOB_DRIVE_Z  host directory of a drive (C: is / unless set)\n"
+    "  KOB_PRINTER    file or device that LPT1 appends to, or |command to pipe each\n"
+    "                 print job to; default: lp when present\n"
+    "  KOB_SOUND=off  no sound\n"
+    "  KOB_RESIDENT   the residency marker (69 while a KOB runs), inherited by the\n"
+    "                 programs it starts\n"
+    "  KOB_DISPLAY    window or terminal: where the screen shows; default: the\n"
+    "                 terminal when standard input is one\n"
+    "  KOB_DOSBOX     the DOSBox program that runs DOS programs; default: dosbox\n"
+    "\n"
+    "The list shows DOS 8.3 names; the selected entry's long host name shows in the\n"
+    "terminal's title. Esc ends KOB, F1 shows its keys; see kob(1).\n";
+
+int run(int argc, const char* const* argv, std::FILE* out, const std::function<int()>& run_program) {
+  const char* answer = nullptr;
+  if (argc > 1 && argv[1]) {
+    if (!strcmp(argv[1], "--help")) answer = kUsage;
+    if (!strcmp(argv[1], "--version")) answer = kVersion;
+  }
+  if (!answer) return run_program();
+  // A text that could not be written (a full disk, a closed pipe) is no success.
+  if (fputs(answer, out) < 0 || fflush(out) != 0) {
+    fprintf(stderr, "kob: cannot write to standard output\n");
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace start

@@ -1,0 +1,106 @@
+#include "main/start.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/entry.h"
+#include "support/machine.h"
+
+namespace {
+
+using kob::test::TestMachine;
+namespace keys = kob::test::keys;
+
+// What one command line did: the status, standard output, and the tones of the headless speaker.
+struct Outcome {
+  int status = -1;
+  std::string out;
+  size_t tones = 0;
+  bool program_ran = false;
+};
+
+Outcome start_with(const std::vector<const char*>& words) {
+  TestMachine m;
+  m.script({keys::esc()});  // for a start that reaches the command loop
+  std::vector<const char*> argv{"kob"};
+  argv.insert(argv.end(), words.begin(), words.end());
+  std::vector<const char*> program_argv{"C:\\KOB.EXE"};
+  program_argv.insert(program_argv.end(), words.begin(), words.end());
+
+  Outcome o;
+  char* buf = nullptr;
+  size_t len = 0;
+  FILE* out = open_memstream(&buf, &len);
+  o.status = start::run(int(argv.size()), argv.data(), out, [&] {
+    o.program_ran = true;
+    return kob::kob_main(m.k(), int(program_argv.size()), program_argv.data());
+  });
+  fclose(out);
+  o.out.assign(buf, len);
+  free(buf);
+  o.tones = m.hw.audio.tones.size();
+  return o;
+}
+
+TEST(Start, HelpAndVersionAnswerOnStandardOutputWithoutATone) {
+  struct Case {
+    std::vector<const char*> words;
+    const char* out;  // nullptr: the program proper runs
+  };
+  const Case cases[] = {
+      {{"--help"}, start::kUsage},
+      {{"--version"}, "KOB 3.0\n"},
+      {{"--help", "more"}, start::kUsage},
+      {{"--version", "--help"}, "KOB 3.0\n"},
+      {{"x", "--help"}, nullptr},  // two words: the program starts and ignores them
+      {{}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words.empty() ? "(no word)" : c.words[0]);
+    Outcome o = start_with(c.words);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.program_ran, c.out == nullptr);
+    EXPECT_EQ(o.tones, 0u);
+    if (c.out) {
+      EXPECT_EQ(o.out, c.out);
+    }
+  }
+}
+
+TEST(Start, EveryOtherSingleWordKeepsTheLongTone) {
+  for (const char* word : {"--HELP", "-h", "help", "--versions", "-"}) {
+    SCOPED_TRACE(word);
+    Outcome o = start_with({word});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_TRUE(o.program_ran);
+    EXPECT_EQ(o.tones, 2000u);
+    EXPECT_EQ(o.out, "");
+  }
+}
+
+TEST(Start, UsageNamesTheWordsAndSettingsInEightyColumns) {
+  const std::string usage = start::kUsage;
+  for (const char* part : {"ON ", "A: to D:", "--help", "--version", "KOB_DRIVE_A", "KOB_PRINTER",
+                           "KOB_SOUND=off", "KOB_RESIDENT", "KOB_DISPLAY", "window or terminal", "KOB_DOSBOX",
+                           "terminal's title"})
+    EXPECT_NE(usage.find(part), std::string::npos) << part;
+  std::istringstream lines(usage);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
+}
+
+TEST(Start, AnAnswerThatCannotBeWrittenFails) {
+  FILE* full = fopen("/dev/full", "w");
+  ASSERT_NE(full, nullptr);
+  const char* argv[] = {"kob", "--version"};
+  bool ran = false;
+  EXPECT_EQ(start::run(2, argv, full, [&] { return ran = true, 0; }), 1);
+  EXPECT_FALSE(ran);
+  fclose(full);
+}
+
+}  // namespace
