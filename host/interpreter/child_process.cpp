@@ -52,8 +52,8 @@ void write_errno(int fd) {
 }
 
 // Only calls that are safe between fork and exec.
-[[noreturn]] void exec_child(const char* path, char* const* argv, const char* dir, bool foreground, int tty,
-                             int report_fd) {
+[[noreturn]] void exec_child(const char* path, char* const* argv, char* const* envp, const char* dir,
+                             bool foreground, int tty, int output_fd, int report_fd) {
   setpgid(0, 0);
   if (foreground) tcsetpgrp(tty, getpid());
   for (int sig = 1; sig < NSIG; ++sig)
@@ -61,13 +61,17 @@ void write_errno(int fd) {
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
+  if (output_fd >= 0 && (dup2(output_fd, STDOUT_FILENO) < 0 || dup2(output_fd, STDERR_FILENO) < 0)) {
+    write_errno(report_fd);
+    _exit(127);
+  }
   // Descriptors of ours (drives, terminal, audio) are not the child's business.
   syscall(SYS_close_range, 3u, ~0u, CLOSE_RANGE_CLOEXEC);
   if (dir && *dir && chdir(dir) != 0) {
     write_errno(report_fd);
     _exit(127);
   }
-  execve(path, argv, environ);
+  execve(path, argv, envp);
   write_errno(report_fd);
   _exit(127);
 }
@@ -96,8 +100,12 @@ std::string find_on_path(const std::string& name) {
 }
 
 ChildResult run_child(const std::string& path, const std::vector<std::string>& args, const std::string& dir,
-                      InterpreterSession& session) {
+                      InterpreterSession& session, const ChildSetup& setup) {
   ChildResult result;
+  std::vector<char*> envp;
+  for (char** e = environ; *e; ++e) envp.push_back(*e);
+  for (const std::string& e : setup.env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   if (argv.empty()) argv.push_back(const_cast<char*>(path.c_str()));
@@ -105,14 +113,24 @@ ChildResult run_child(const std::string& path, const std::vector<std::string>& a
 
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) return result;
+  int output_fd = -1;
+  if (!setup.output.empty()) {
+    output_fd = ::open(setup.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (output_fd < 0) {
+      close(report[0]);
+      close(report[1]);
+      return result;
+    }
+  }
 
   SignalGuard guard;
   const int tty = STDIN_FILENO;
   const bool foreground = isatty(tty) && tcgetpgrp(tty) == getpgrp();
   session.hand_over_terminal();
   const pid_t pid = fork();
-  if (pid == 0) exec_child(path.c_str(), argv.data(), dir.c_str(), foreground, tty, report[1]);
+  if (pid == 0) exec_child(path.c_str(), argv.data(), envp.data(), dir.c_str(), foreground, tty, output_fd, report[1]);
   close(report[1]);
+  if (output_fd >= 0) close(output_fd);
   if (pid > 0) {
     setpgid(pid, pid);  // both sides set it: no race with the child's exec
     if (foreground) tcsetpgrp(tty, pid);

@@ -12,6 +12,8 @@
 
 #include "host/interpreter/child_process.h"
 #include "host/interpreter/copy_command.h"
+#include "host/interpreter/dosbox.h"
+#include "host/interpreter/program_kind.h"
 
 namespace host::interpreter {
 namespace {
@@ -108,7 +110,12 @@ int CommandInterpreter::run_program(std::string_view line, InterpreterSession& s
     host = dos_.host_path(name.c_str());
   }
   if (!host.empty() && ext == "BAT") return run_batch(host, session, depth);
-  if (!executable_file(host)) {
+  const ProgramKind kind = host.empty() ? ProgramKind::None : program_kind(host, ext);
+  if (kind == ProgramKind::Dos && !dosbox_command_setting().empty()) {
+    const std::string dos_name = extension_of(name).empty() ? name + "." + ext : name;
+    return run_in_dosbox(dos_, host, dos_name, {words.begin() + 1, words.end()}, session);
+  }
+  if (kind == ProgramKind::None || !executable_file(host)) {
     session.print(kBadCommand);
     return -1;
   }
