@@ -148,7 +148,7 @@ bool plan_dosbox_run(DosFs& dos, const std::string& host_file, const std::string
   };
 
   const int drive = dos.get_drive();
-  char cwd[160];
+  char cwd[4096];
   if (drive < 0 || drive >= 26 || dos.get_cwd(cwd, sizeof cwd) != 0) {
     error = "Bad command or file name\n";
     return false;
