@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 extern char** environ;
 
@@ -53,7 +54,7 @@ void write_errno(int fd) {
 
 // Only calls that are safe between fork and exec.
 [[noreturn]] void exec_child(const char* path, char* const* argv, char* const* envp, const char* dir,
-                             bool foreground, int tty, int report_fd) {
+                             bool foreground, int tty, int output_fd, int report_fd) {
   setpgid(0, 0);
   if (foreground) tcsetpgrp(tty, getpid());
   for (int sig = 1; sig < NSIG; ++sig)
@@ -61,6 +62,10 @@ void write_errno(int fd) {
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
+  if (output_fd >= 0 && (dup2(output_fd, STDOUT_FILENO) < 0 || dup2(output_fd, STDERR_FILENO) < 0)) {
+    write_errno(report_fd);
+    _exit(127);
+  }
   // Descriptors of ours (drives, terminal, audio) are not the child's business.
   syscall(SYS_close_range, 3u, ~0u, CLOSE_RANGE_CLOEXEC);
   if (dir && *dir && chdir(dir) != 0) {
@@ -75,29 +80,51 @@ void write_errno(int fd) {
 }  // namespace
 
 ChildResult run_child(const std::string& path, const std::vector<std::string>& args, const std::string& dir,
-                      InterpreterSession& session, const std::vector<std::string>* environment) {
+                      InterpreterSession& session, const ChildSetup& setup) {
   ChildResult result;
+  // The base environment, then the set-up's settings, each replacing one of the same name.
+  std::vector<char*> envp;
+  auto overridden = [&](const char* entry) {
+    const char* eq = strchr(entry, '=');
+    const size_t len = eq ? size_t(eq - entry) + 1 : strlen(entry);
+    for (const std::string& e : setup.env)
+      if (e.compare(0, len, entry, len) == 0) return true;
+    return false;
+  };
+  if (setup.environment) {
+    for (const std::string& e : *setup.environment)
+      if (!overridden(e.c_str())) envp.push_back(const_cast<char*>(e.c_str()));
+  } else {
+    for (char** e = environ; *e; ++e)
+      if (!overridden(*e)) envp.push_back(*e);
+  }
+  for (const std::string& e : setup.env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   if (argv.empty()) argv.push_back(const_cast<char*>(path.c_str()));
   argv.push_back(nullptr);
-  std::vector<char*> envp;
-  if (environment) {
-    for (const std::string& e : *environment) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-  }
 
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) return result;
+  int output_fd = -1;
+  if (!setup.output.empty()) {
+    output_fd = ::open(setup.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (output_fd < 0) {
+      close(report[0]);
+      close(report[1]);
+      return result;
+    }
+  }
 
   SignalGuard guard;
   const int tty = STDIN_FILENO;
   const bool foreground = isatty(tty) && tcgetpgrp(tty) == getpgrp();
   session.hand_over_terminal();
   const pid_t pid = fork();
-  if (pid == 0) exec_child(path.c_str(), argv.data(), environment ? envp.data() : environ, dir.c_str(), foreground, tty,
-                            report[1]);
+  if (pid == 0) exec_child(path.c_str(), argv.data(), envp.data(), dir.c_str(), foreground, tty, output_fd, report[1]);
   close(report[1]);
+  if (output_fd >= 0) close(output_fd);
   if (pid > 0) {
     setpgid(pid, pid);  // both sides set it: no race with the child's exec
     if (foreground) tcsetpgrp(tty, pid);

@@ -13,13 +13,20 @@ struct ChildResult {
   int signal = 0;        // the signal that ended it, 0 if it exited
 };
 
+// What a child gets besides the process's own set-up.
+struct ChildSetup {
+  std::string output;             // a file for its standard output and error; empty: the terminal
+  std::vector<std::string> env;   // NAME=VALUE settings added to the environment
+  const std::vector<std::string>* environment = nullptr;  // the whole environment; null: the process's own
+};
+
 // Runs the host file at path directly (no shell) with the given arguments
 // (args[0] is its own name), in directory dir (unchanged when empty), with
-// the given environment (NAME=value entries; the process's own when null).
+// the environment the set-up gives (the process's own by default).
 // The terminal is handed over around it and, as a job-control shell does, the
 // child gets a process group of its own and the terminal's foreground; the
 // caller ignores keyboard signals meanwhile.
 ChildResult run_child(const std::string& path, const std::vector<std::string>& args, const std::string& dir,
-                      InterpreterSession& session, const std::vector<std::string>* environment = nullptr);
+                      InterpreterSession& session, const ChildSetup& setup = {});
 
 }  // namespace host::interpreter

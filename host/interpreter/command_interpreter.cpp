@@ -14,7 +14,9 @@
 #include "host/common/words.h"
 #include "host/interpreter/child_process.h"
 #include "host/interpreter/copy_command.h"
+#include "host/interpreter/dosbox.h"
 #include "host/interpreter/exit_words.h"
+#include "host/interpreter/program_kind.h"
 
 namespace host::interpreter {
 namespace {
@@ -71,7 +73,9 @@ int CommandInterpreter::run_shell(InterpreterSession& session) {
     std::string path = dos_style(setting) ? paths_.host_path(setting) : common::find_on_path(setting);
     if (!common::executable_file(path)) continue;
     ExitWords words(path, process_environment());
-    ChildResult r = run_child(path, {path}, paths_.host_cwd(), session, &words.environment());
+    ChildSetup setup;
+    setup.environment = &words.environment();
+    ChildResult r = run_child(path, {path}, paths_.host_cwd(), session, setup);
     if (r.started) return r.status;
   }
   return -1;
@@ -97,7 +101,12 @@ int CommandInterpreter::run_program(std::string_view line, InterpreterSession& s
     host = paths_.host_path(name.c_str());
   }
   if (!host.empty() && ext == "BAT") return run_batch(host, session, depth);
-  if (!common::executable_file(host)) {
+  const ProgramKind kind = host.empty() ? ProgramKind::None : program_kind(host, ext);
+  if (kind == ProgramKind::Dos && !dosbox_command_setting().empty()) {
+    const std::string dos_name = extension_of(name).empty() ? name + "." + ext : name;
+    return run_in_dosbox(dos_, paths_, host, dos_name, {words.begin() + 1, words.end()}, session);
+  }
+  if (kind == ProgramKind::None || !common::executable_file(host)) {
     session.print(kBadCommand);
     return -1;
   }

@@ -1,0 +1,56 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "host/api/dosfs.h"
+#include "host/api/host_paths.h"
+#include "host/api/interpreter.h"
+
+namespace host::interpreter {
+
+// What the user reads when a DOS program cannot be started in an emulator.
+inline constexpr const char* kNeedsDosbox =
+    "This program requires DOSBox and a display (apt-get install dosbox)\n";
+
+// One DOS drive letter over a host directory.
+struct DosboxMount {
+  char letter;
+  std::string host_dir;
+};
+
+// Everything one DOSBox session is told: its drives, where it starts and what it runs.
+struct DosboxRun {
+  std::vector<DosboxMount> mounts;
+  char drive = 'C';               // the current drive
+  std::string dir = "\\";         // its current directory
+  std::string program;            // the command DOSBox starts, e.g. GAME.EXE or E:\GAME.EXE
+  std::vector<std::string> args;
+};
+
+// The generated configuration: our own settings and an autoexec that mounts,
+// changes to the directory, runs the program and leaves. False, with a reason
+// in error, where a path or argument cannot be written into it safely.
+bool dosbox_config(const DosboxRun& run, std::string& text, std::string& error);
+
+// Whether a host name is seen under the same name by every DOS view: a plain
+// ASCII 8.3 name, which only upper case changes.
+bool plain_dos_name(const std::string& host_name);
+
+// How the program at host_file, which the command line named dos_name, runs
+// with the drives of dos. Where DOSBox might name a long host name otherwise
+// than we do, the directory in question is mounted at a spare letter; where the
+// program's own host name is long, a link under our short name is made in
+// link_dir (a private directory) and mounted too.
+bool plan_dosbox_run(DosFs& dos, HostPaths& paths, const std::string& host_file, const std::string& dos_name,
+                     const std::vector<std::string>& args, const std::string& link_dir, DosboxRun& run,
+                     std::string& error);
+
+// The command KOB_DOSBOX names ("dosbox" when unset); empty for "off".
+std::string dosbox_command_setting();
+
+// Runs a DOS program in DOSBox; prints kNeedsDosbox where it cannot. The
+// result is what the emulator returned, -1 when it did not run.
+int run_in_dosbox(DosFs& dos, HostPaths& paths, const std::string& host_file, const std::string& dos_name,
+                  const std::vector<std::string>& args, InterpreterSession& session);
+
+}  // namespace host::interpreter
