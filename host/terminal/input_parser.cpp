@@ -3,40 +3,16 @@
 #include <algorithm>
 #include <cstring>
 
-#include "host/terminal/cp437.h"
+#include "host/common/cp437.h"
+#include "host/common/utf8.h"
 
 namespace host::terminal {
 
 namespace {
 constexpr char kEsc = 0x1B;
 
-// Length of the UTF-8 sequence a lead byte starts; 0 if it cannot lead one.
-int utf8_length(uint8_t b) {
-  if (b < 0x80) return 1;
-  if (b >= 0xC2 && b <= 0xDF) return 2;
-  if (b >= 0xE0 && b <= 0xEF) return 3;
-  if (b >= 0xF0 && b <= 0xF4) return 4;
-  return 0;
-}
-
-// Decodes one UTF-8 character at s[i]: bytes used, 0 if incomplete, -1 if invalid.
-int decode_utf8(const std::string& s, size_t i, char32_t& cp) {
-  uint8_t b = uint8_t(s[i]);
-  int n = utf8_length(b);
-  if (n == 0) return -1;
-  if (n == 1) {
-    cp = b;
-    return 1;
-  }
-  cp = b & (0x7F >> n);
-  for (int k = 1; k < n; ++k) {
-    if (i + k >= s.size()) return 0;
-    uint8_t c = uint8_t(s[i + k]);
-    if ((c & 0xC0) != 0x80) return -1;
-    cp = (cp << 6) | (c & 0x3F);
-  }
-  return n;
-}
+// Control characters arrive as keys, never as typed text.
+constexpr char32_t kFirstPrintable = 0x20, kDelete = 0x7F;
 
 // Shift-state bits of the BIOS byte.
 constexpr uint8_t kBiosShifts = kRightShift | kLeftShift;
@@ -153,12 +129,11 @@ size_t InputParser::parse_at(size_t i, Events& out) {
     if (k.valid()) out.push_back(InputEvent::key(k.ch, k.scan));
     return 1;
   }
-  char32_t cp = 0;
-  int n = decode_utf8(buf_, i, cp);
-  if (n == 0) return 0;
-  if (n < 0) return 1;
-  text(cp, out);
-  return size_t(n);
+  if (common::utf8_cut_short(buf_, i)) return 0;
+  size_t next = i;
+  int32_t cp = common::next_code_point(buf_, next);
+  if (cp >= 0) text(char32_t(cp), out);
+  return next - i;
 }
 
 size_t InputParser::parse_alt(size_t i, Events& out) {
@@ -176,19 +151,19 @@ size_t InputParser::parse_alt(size_t i, Events& out) {
     return 2;
   }
   if (d < 0x20) return 2;  // Ctrl+Alt+letter: the PC keyboard has no code for it
-  char32_t cp = 0;
-  int n = decode_utf8(buf_, i + 1, cp);
-  if (n == 0) return 0;
-  if (n < 0) return 2;
+  if (common::utf8_cut_short(buf_, i + 1)) return 0;
+  size_t next = i + 1;
+  int32_t cp = common::next_code_point(buf_, next);
+  if (cp < 0) return 2;
   if (cp < 0x80) {
     if (!stand_in_for_alt(uint8_t(cp), out)) {
       BiosKey k = bios_char(uint8_t(cp), kModAlt);
       if (k.valid()) out.push_back(InputEvent::key(k.ch, k.scan));
     }
   } else {
-    text(cp, out);
+    text(char32_t(cp), out);
   }
-  return size_t(1 + n);
+  return next - i;
 }
 
 size_t InputParser::parse_csi(size_t i, Events& out) {
@@ -460,7 +435,8 @@ void InputParser::key(Key k, uint8_t mods, int event, Events& out) {
 }
 
 void InputParser::text(char32_t cp, Events& out) {
-  int ch = unicode_to_cp437(cp);
+  if (cp < kFirstPrintable || cp == kDelete) return;
+  int ch = common::unicode_to_cp437(cp);
   if (ch < 0) return;
   uint8_t scan = ch < 0x80 ? scan_of_ascii(uint8_t(ch)) : 0;
   out.push_back(InputEvent::key(uint8_t(ch), scan));
