@@ -20,6 +20,8 @@ constexpr int32_t kFirstNonAscii = 0x80;
 bool is_param(uint8_t c) { return c >= 0x30 && c <= 0x3F; }
 bool is_intermediate(uint8_t c) { return c >= 0x20 && c <= 0x2F; }
 bool is_final(uint8_t c) { return c >= 0x40 && c <= 0x7E; }
+bool is_prefix(uint8_t c) { return c >= 0x3C && c <= 0x3F; }  // '<', '=', '>', '?'
+bool is_ss3_param(uint8_t c) { return (c >= '0' && c <= '9') || c == ';'; }
 
 // Single control bytes that name keys.
 struct ControlKey {
@@ -53,14 +55,18 @@ void InputParser::feed(std::string_view bytes, Events& out) {
   buf_.erase(0, i);
 }
 
+// A sequence being skipped is pending too: if it never ends, what follows
+// the wait must not be taken for its final byte.
+bool InputParser::pending() const { return !buf_.empty() || skipping_ != Skip::None; }
+
 int InputParser::timeout_ms() const {
-  if (buf_.empty()) return -1;
+  if (!pending()) return -1;
   int limit = (buf_.size() == 1 && buf_[0] == kEsc && !kitty_) ? esc_timeout_ms_ : kSequenceTimeoutMs;
   return std::max(0, limit - waited_ms_);
 }
 
 void InputParser::elapse(int ms, Events& out) {
-  if (buf_.empty() || ms <= 0) return;
+  if (!pending() || ms <= 0) return;
   waited_ms_ += ms;
   if (timeout_ms() == 0) flush_pending(out);
 }
@@ -75,17 +81,13 @@ void InputParser::flush_pending(Events& out) {
     out.push_back(InputEvent::key(k.ch, k.scan));
   }
   buf_.clear();
+  skipping_ = Skip::None;
   waited_ms_ = 0;
 }
 
 size_t InputParser::parse_at(size_t i, Events& out) {
   uint8_t c = uint8_t(buf_[i]);
-  if (skipping_) {
-    // The rest of a sequence cut off for its length, up to its final byte.
-    if (is_intermediate(c) || is_param(c)) return 1;
-    skipping_ = false;
-    if (is_final(c)) return 1;
-  }
+  if (skipping_ != Skip::None && skipped(c)) return 1;
   if (c == kEsc) {
     if (i + 1 >= buf_.size()) return 0;
     char d = buf_[i + 1];
@@ -111,6 +113,30 @@ size_t InputParser::parse_at(size_t i, Events& out) {
   int32_t cp = common::next_code_point(buf_, next);
   if (cp >= 0) text(char32_t(cp), out);
   return next - i;
+}
+
+// The rest of a sequence cut off for its length, up to its final byte; false
+// for the byte that breaks it off, which is read afresh.
+bool InputParser::skipped(uint8_t c) {
+  Skip phase = skipping_;
+  skipping_ = Skip::None;
+  switch (phase) {
+    case Skip::None: return false;
+    case Skip::Ss3Params:
+      if (is_ss3_param(c)) skipping_ = phase;
+      return is_ss3_param(c) || is_final(c);
+    case Skip::Params:
+      if (is_param(c)) {
+        skipping_ = phase;
+        return true;
+      }
+      [[fallthrough]];
+    case Skip::Intermediates:
+      if (skip_dollar_ends_ && c == '$') return true;  // rxvt's final byte, as parse_csi reads it
+      if (is_intermediate(c)) skipping_ = Skip::Intermediates;
+      return is_intermediate(c) || is_final(c);
+  }
+  return false;
 }
 
 size_t InputParser::parse_alt(size_t i, Events& out) {
@@ -156,22 +182,22 @@ size_t InputParser::parse_csi(size_t i, Events& out) {
     mouse_x10(uint8_t(buf_[j + 1]), uint8_t(buf_[j + 2]), uint8_t(buf_[j + 3]), out);
     return j + 1 + kX10Bytes - i;
   }
+  // rxvt ends Shift+editing keys with '$' ("CSI 3$"), which would otherwise
+  // read as an intermediate. Its keys have no prefix; the replies to our
+  // queries have one ("CSI ? 2026;2$y"), so their '$' is left alone.
+  bool dollar_ends = rxvt_ && !is_prefix(uint8_t(buf_[j]));
   size_t k = j;
   while (k < buf_.size() && is_param(uint8_t(buf_[k]))) ++k;
   size_t params_end = k;
-  while (k < buf_.size() && is_intermediate(uint8_t(buf_[k]))) {
-    // rxvt ends Shift+editing keys with '$' ("CSI 3$"), which would otherwise
-    // read as the start of an intermediate.
-    if (rxvt_ && buf_[k] == '$' && (k + 1 >= buf_.size() || buf_[k + 1] != 'y')) break;
-    ++k;
-  }
+  while (k < buf_.size() && is_intermediate(uint8_t(buf_[k])) && !(dollar_ends && buf_[k] == '$')) ++k;
   if (k >= buf_.size()) {
     if (k - i <= kMaxSequence) return 0;
-    skipping_ = true;  // too long to be anything we know
+    skipping_ = k > params_end ? Skip::Intermediates : Skip::Params;  // too long to be anything we know
+    skip_dollar_ends_ = dollar_ends;
     return k - i;
   }
   uint8_t f = uint8_t(buf_[k]);
-  bool rxvt_dollar = rxvt_ && f == '$';
+  bool rxvt_dollar = dollar_ends && f == '$';
   if (!rxvt_dollar && !is_final(f)) return k - i;  // broken off by another byte: dropped
   if (k - i > kMaxSequence) return k + 1 - i;
   SequenceParams p = SequenceParams::parse(std::string_view(buf_).substr(j, params_end - j));
@@ -182,10 +208,15 @@ size_t InputParser::parse_csi(size_t i, Events& out) {
 
 size_t InputParser::parse_ss3(size_t i, Events& out) {
   size_t k = i + 2;
-  while (k < buf_.size() && ((buf_[k] >= '0' && buf_[k] <= '9') || buf_[k] == ';')) ++k;
-  if (k >= buf_.size()) return k - i > kMaxSequence ? k - i : 0;
+  while (k < buf_.size() && is_ss3_param(uint8_t(buf_[k]))) ++k;
+  if (k >= buf_.size()) {
+    if (k - i <= kMaxSequence) return 0;
+    skipping_ = Skip::Ss3Params;
+    return k - i;
+  }
   char f = buf_[k];
   if (!is_final(uint8_t(f))) return k - i;
+  if (k - i > kMaxSequence) return k + 1 - i;
   SequenceParams p = SequenceParams::parse(std::string_view(buf_).substr(i + 2, k - i - 2));
   // Modifiers, where a terminal sends them, are the last number ("SS3 2 P", "SS3 1;2P").
   dispatch_ss3(f, SequenceParams::mods_of(p.fields.back()[0]), out);

@@ -61,6 +61,8 @@ class InputParser {
   size_t parse_ss3(size_t i, Events& out);
   size_t parse_alt(size_t i, Events& out);
   void flush_pending(Events& out);
+  bool skipped(uint8_t c);
+  bool pending() const;
   // Meaning (input_keys.cpp).
   void dispatch_csi(const SequenceParams& p, char final_byte, Events& out);
   void dispatch_ss3(char final_byte, uint8_t mods, Events& out);
@@ -85,7 +87,11 @@ class InputParser {
   int sync_reply_ = -1;
   ModifierState modifiers_;
   int last_button_ = -1;
-  bool skipping_ = false;
+  // What a sequence cut off for its length may still hold before its final
+  // byte: whole or in pieces, the bytes must read the same.
+  enum class Skip : uint8_t { None, Params, Intermediates, Ss3Params };
+  Skip skipping_ = Skip::None;
+  bool skip_dollar_ends_ = false;
 };
 
 }  // namespace host::terminal
