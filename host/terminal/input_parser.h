@@ -6,8 +6,11 @@
 
 #include "host/api/input.h"
 #include "host/terminal/keys.h"
+#include "host/terminal/modifier_state.h"
 
 namespace host::terminal {
+
+struct SequenceParams;
 
 // Terminal bytes to the PC's input events. Pure: bytes and elapsed time in,
 // events out; no clock, no file descriptor.
@@ -43,29 +46,36 @@ class InputParser {
   int sync_mode_reply() const { return sync_reply_; }
 
   // Shift-state bits this parser has raised and not yet dropped.
-  uint8_t held() const { return held_; }
+  uint8_t held() const { return modifiers_.held(); }
 
   static constexpr int kSequenceTimeoutMs = 300;
   static constexpr size_t kMaxSequence = 64;
 
  private:
-  struct Params;
+  // kitty's event types in a key's modifier field.
+  static constexpr int kPressEvent = 1, kReleaseEvent = 3;
+
+  // Framing (input_parser.cpp).
   size_t parse_at(size_t i, Events& out);
   size_t parse_csi(size_t i, Events& out);
   size_t parse_ss3(size_t i, Events& out);
   size_t parse_alt(size_t i, Events& out);
-  void dispatch_csi(const Params& p, char final_byte, Events& out);
-  void kitty_key(const Params& p, Events& out);
-  void mouse_sgr(const Params& p, bool press, Events& out);
+  void flush_pending(Events& out);
+  bool skipped(uint8_t c);
+  bool pending() const;
+  // Meaning (input_keys.cpp).
+  void dispatch_csi(const SequenceParams& p, char final_byte, Events& out);
+  void dispatch_ss3(char final_byte, uint8_t mods, Events& out);
+  void editing_key(const SequenceParams& p, char final_byte, uint8_t mods, int event, Events& out);
+  void kitty_key(const SequenceParams& p, Events& out);
+  void mouse_sgr(const SequenceParams& p, bool press, Events& out);
   void mouse_x10(uint8_t b, uint8_t x, uint8_t y, Events& out);
   void key(Key k, uint8_t mods, int event, Events& out);
   void text(char32_t cp, Events& out);
   bool stand_in_for(Key k, uint8_t mods, Events& out);
   bool stand_in_for_alt(uint8_t c, Events& out);
   void tap(uint8_t bit, Events& out);
-  void resync(uint8_t kitty_mods, Events& out);
-  void change_held(uint8_t now, Events& out);
-  void flush_pending(Events& out);
+  void modifier(ModifierEvent e, Events& out);
 
   std::string buf_;
   int waited_ms_ = 0;
@@ -75,12 +85,13 @@ class InputParser {
   int kitty_flags_reply_ = -1;
   bool da1_seen_ = false, kitty_before_da1_ = false;
   int sync_reply_ = -1;
-  uint8_t held_ = 0;
-  // The Ctrl and Alt keys down, each side on its own: a bit drops with the last of its keys.
-  enum : uint8_t { kLeftCtrlKey = 1, kRightCtrlKey = 2, kLeftAltKey = 4, kRightAltKey = 8 };
-  uint8_t keys_down_ = 0;
+  ModifierState modifiers_;
   int last_button_ = -1;
-  bool skipping_ = false;
+  // What a sequence cut off for its length may still hold before its final
+  // byte: whole or in pieces, the bytes must read the same.
+  enum class Skip : uint8_t { None, Params, Intermediates, Ss3Params };
+  Skip skipping_ = Skip::None;
+  bool skip_dollar_ends_ = false;
 };
 
 }  // namespace host::terminal

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "host/terminal/cp437.h"
+#include "host/common/cp437.h"
+#include "host/common/utf8.h"
 
 namespace host::terminal {
 namespace {
+
+using common::append_utf8;
+using common::cp437_glyph;
 
 // The PC numbers colours blue, green, red; ANSI red, green, blue.
 int ansi_of(int pc) { return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2); }
@@ -107,7 +111,7 @@ uint32_t Renderer::wanted(const Frame& f, int row, int col) const {
 void Renderer::put_cell(uint8_t ch, uint8_t attr, std::string& out) {
   set_attr(attr, out);
   char b[4];
-  int n = append_utf8(cp437_to_unicode(ch), b);
+  int n = append_utf8(cp437_glyph(ch), b);
   out.append(b, size_t(n));
   shown_[size_t(cur_row_) * size_t(cols_) + size_t(cur_col_)] = uint32_t(ch) | (uint32_t(attr) << 8);
   // At the last column the terminal waits to wrap: where the cursor is, is not sure.
@@ -139,7 +143,7 @@ void Renderer::move_to(const Frame& f, int row, int col, std::string& out) {
           uint32_t w = wanted(f, row, c);
           ok = shown_[size_t(row) * size_t(cols_) + size_t(c)] == w && int(w >> 8) == attr_;
           char b[4];
-          if (ok) again.append(b, size_t(append_utf8(cp437_to_unicode(uint8_t(w)), b)));
+          if (ok) again.append(b, size_t(append_utf8(cp437_glyph(uint8_t(w)), b)));
         }
         if (ok && again.size() < best.size()) {
           best = again;

@@ -16,18 +16,25 @@
 namespace host::terminal {
 namespace {
 
+// Each mode as it is set and as it is undone.
 constexpr const char* kMouseOn = "\x1b[?1003h\x1b[?1006h";
 constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
-constexpr const char* kKittyPush = "\x1b[>31u";
-constexpr const char* kKittyPop = "\x1b[<u";
-// Kitty flags, then synchronized output, then DA1: every terminal answers
-// DA1, in order, so a missing reply before it means "not supported". Sent
-// after the flags are pushed, so the flags reply tells which ones took.
-constexpr const char* kQueries = "\x1b[?u\x1b[?2026$p\x1b[c";
-// How long to wait for the DA1 reply before taking it as lost.
-constexpr int kDetectGiveUpMs = 2000;
-// The Linux console's shift state can only be polled.
-constexpr int kConsolePollMs = 20;
+constexpr const char* kFocusOn = "\x1b[?1004h";
+constexpr const char* kFocusOff = "\x1b[?1004l";
+constexpr const char* kAltScreenOn = "\x1b[?1049h";
+constexpr const char* kAltScreenOff = "\x1b[?1049l";
+// Leaving: plain colours, the terminal's own cursor shape, the cursor shown;
+// the Linux console sets its cursor shape its own way.
+constexpr const char* kPlainCursor = "\x1b[0m\x1b[0 q";
+constexpr const char* kPlainConsoleCursor = "\x1b[0m\x1b[?0c";
+constexpr const char* kCursorRestore = "\x1b[?2026l\x1b[0m\x1b[0 q\x1b[?25h";
+constexpr const char* kConsoleCursorRestore = "\x1b[0m\x1b[?0c\x1b[?25h";
+
+// The PC's screen until a frame tells otherwise.
+constexpr int kPcCols = 80, kPcRows = 25;
+
+// At the end, how long replies to the queries may still take to come in.
+constexpr int kLastRepliesMs = 200, kLastRepliesStepMs = 20;
 
 void write_str(int fd, const std::string& s) { write_all(fd, s.data(), s.size()); }
 
@@ -59,16 +66,12 @@ void Terminal::take_first_time() {
   }
   undo::attach(in_fd_, out_fd_);
   install_signal_handlers(wake_[1]);
-  if (console_.open(in_fd_)) {
-    caps_.linux_console = true;
-    int bits = console_.shift_bits();
-    console_bits_ = bits < 0 ? 0 : bits;
-  }
+  if (console_.open(in_fd_)) caps_.linux_console = true;
   parser_.set_rxvt(caps_.rxvt_keys);
   parser_.set_stand_ins(!caps_.linux_console);
   take_input(false);
   take_screen();
-  write_str(out_fd_, kQueries);
+  write_str(out_fd_, Probe::kQueries);
   last_time_ = Clock::now();
 }
 
@@ -76,7 +79,7 @@ void Terminal::take_input(bool with_kitty) {
   if (input_taken_) return;
   undo::enter_raw_mode();
   undo::push(Undo::Mouse, kMouseOn, kMouseOff);
-  undo::push(Undo::Focus, "\x1b[?1004h", "\x1b[?1004l");
+  undo::push(Undo::Focus, kFocusOn, kFocusOff);
   if (with_kitty) push_kitty();
   input_taken_ = true;
 }
@@ -84,8 +87,8 @@ void Terminal::take_input(bool with_kitty) {
 // Until the reply is in, the flags are pushed anyway: a terminal without
 // the protocol ignores both the push and its pop.
 void Terminal::push_kitty() {
-  if (detected_ && !caps_.kitty_keyboard) return;
-  undo::push(Undo::Kitty, kKittyPush, kKittyPop);
+  if (probe_.decided() && !caps_.kitty_keyboard) return;
+  undo::push(Undo::Kitty, Probe::kKittyPush, Probe::kKittyPop);
 }
 
 void Terminal::take_screen() {
@@ -93,9 +96,9 @@ void Terminal::take_screen() {
   // The main and the alternate screen keep separate flag stacks.
   bool kitty = undo::has(Undo::Kitty);
   undo::undo_to(Undo::Kitty);
-  undo::push(Undo::AltScreen, "\x1b[?1049h", "\x1b[?1049l");
-  undo::push(Undo::Cursor, "", caps_.cursor_shape ? "\x1b[?2026l\x1b[0m\x1b[0 q\x1b[?25h" : "\x1b[0m\x1b[?0c\x1b[?25h");
-  if (kitty || !detected_) push_kitty();
+  undo::push(Undo::AltScreen, kAltScreenOn, kAltScreenOff);
+  undo::push(Undo::Cursor, "", caps_.cursor_shape ? kCursorRestore : kConsoleCursorRestore);
+  if (kitty || !probe_.decided()) push_kitty();
   screen_taken_ = true;
   read_size();
   renderer_.invalidate();
@@ -146,7 +149,7 @@ void Terminal::suspend() {
   f.cursor_hidden = false;
   std::string out;
   text.render(f, out);
-  out += caps_.cursor_shape ? "\x1b[0m\x1b[0 q" : "\x1b[0m\x1b[?0c";
+  out += caps_.cursor_shape ? kPlainCursor : kPlainConsoleCursor;
   write_str(out_fd_, out);
 }
 
@@ -164,16 +167,7 @@ int Terminal::elapsed_ms() {
 }
 
 void Terminal::learn_from_replies() {
-  if (detected_) return;
-  if (!parser_.da1_seen() && detect_wait_ms_ < kDetectGiveUpMs) return;
-  detected_ = true;
-  int flags = parser_.kitty_reply_before_da1() ? parser_.kitty_flags_reply() : -1;
-  // Bare modifiers need every key as an escape (8) and release events (2).
-  caps_.kitty_keyboard = flags > 0;
-  parser_.set_kitty(flags > 0 && (flags & 1));
-  if (flags > 0 && (flags & 10) == 10) parser_.set_stand_ins(false);
-  int sync = parser_.sync_mode_reply();
-  caps_.sync_output = sync >= 1 && sync <= 3;
+  if (!probe_.decide(parser_, caps_)) return;
   if (!caps_.kitty_keyboard && undo::has(Undo::Kitty)) undo::undo_to(Undo::Kitty);
 }
 
@@ -212,63 +206,11 @@ void Terminal::poll(int timeout_ms, std::vector<InputEvent>& out) {
   }
   Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(0, timeout_ms));
   for (;;) {
-    int wait = int(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
-    wait = std::max(0, wait);
-    int pt = parser_.timeout_ms();
-    if (pt >= 0) wait = std::min(wait, pt);
-    if (console_.available()) wait = std::min(wait, kConsolePollMs);
-    pollfd fds[2] = {{in_fd_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-    int nfds = wake_[0] >= 0 ? 2 : 1;
-    int r = input_taken_ ? ::poll(fds, nfds, wait) : ::poll(fds + 1, nfds - 1, wait);
-    if (!input_taken_) {
-      fds[1].revents = fds[0].revents;
-      fds[0].revents = 0;
-    }
-    int ms = elapsed_ms();
-    if (!detected_) detect_wait_ms_ += ms;
-    scratch_.clear();
-    parser_.elapse(ms, scratch_);
-    if (r > 0 && nfds == 2 && (fds[1].revents & POLLIN)) {
-      char b[64];
-      bool resized = false;
-      while (::read(wake_[0], b, sizeof b) > 0) resized = true;
-      if (resized) {
-        read_size();
-        redraw();
-      }
-    }
-    if (r > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
-      // The terminal is gone: end as a hang-up would.
-      if (!read_input() || (fds[0].revents & (POLLHUP | POLLERR) && !(fds[0].revents & POLLIN))) raise(SIGHUP);
-    }
-    learn_from_replies();
-    if (console_.available() && input_taken_) {
-      int bits = console_.shift_bits();
-      if (bits >= 0 && bits != console_bits_) {
-        uint8_t set = uint8_t(bits & ~console_bits_), clear = uint8_t(console_bits_ & ~bits);
-        // Each change on its own, so that two keys changed in one look count as two.
-        for (uint8_t bit = 1; bit; bit = uint8_t(bit << 1)) {
-          if (set & bit) scratch_.push_back(InputEvent::shift(bit, 0));
-          if (clear & bit) scratch_.push_back(InputEvent::shift(0, bit));
-        }
-        console_bits_ = bits;
-      }
-      if (bits >= 0) {
-        uint8_t mods = 0;
-        if (bits & (kLeftShift | kRightShift)) mods |= kModShift;
-        if (bits & kCtrl) mods |= kModCtrl;
-        if (bits & kAlt) mods |= kModAlt;
-        parser_.set_legacy_mods(mods);
-      }
-    }
+    wait_for_input(deadline);
+    if (console_.available() && input_taken_ && console_.poll_shift(scratch_))
+      parser_.set_legacy_mods(console_.mods());
     if (!scratch_.empty()) {
-      // A terminal larger than the screen reports cells the PC's mouse never reaches.
-      int cols = have_frame_ ? last_frame_.cols : 80, rows = have_frame_ ? last_frame_.rows : 25;
-      for (InputEvent& e : scratch_)
-        if (e.kind == InputEvent::Kind::Mouse) {
-          e.col = std::min(e.col, cols - 1);
-          e.row = std::min(e.row, rows - 1);
-        }
+      clamp_mouse(scratch_);
       pending_.insert(pending_.end(), scratch_.begin(), scratch_.end());
       scratch_.clear();
       deliver(out);
@@ -278,13 +220,61 @@ void Terminal::poll(int timeout_ms, std::vector<InputEvent>& out) {
   }
 }
 
+// Waits for the terminal, a resize or the next decision of the parser, and
+// puts what came into scratch_.
+void Terminal::wait_for_input(Clock::time_point deadline) {
+  int wait = int(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+  wait = std::max(0, wait);
+  int pt = parser_.timeout_ms();
+  if (pt >= 0) wait = std::min(wait, pt);
+  if (console_.available()) wait = std::min(wait, LinuxConsole::kPollMs);
+  pollfd fds[2] = {{in_fd_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+  int nfds = wake_[0] >= 0 ? 2 : 1;
+  int r = input_taken_ ? ::poll(fds, nfds, wait) : ::poll(fds + 1, nfds - 1, wait);
+  if (!input_taken_) {
+    fds[1].revents = fds[0].revents;
+    fds[0].revents = 0;
+  }
+  int ms = elapsed_ms();
+  probe_.elapse(ms);
+  scratch_.clear();
+  parser_.elapse(ms, scratch_);
+  if (r > 0 && nfds == 2 && (fds[1].revents & POLLIN)) take_wake_up();
+  if (r > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+    // The terminal is gone: end as a hang-up would.
+    if (!read_input() || (fds[0].revents & (POLLHUP | POLLERR) && !(fds[0].revents & POLLIN))) raise(SIGHUP);
+  }
+  learn_from_replies();
+}
+
+// The signal handlers wake us through the pipe; a resize is the one they tell.
+void Terminal::take_wake_up() {
+  char b[64];
+  bool resized = false;
+  while (::read(wake_[0], b, sizeof b) > 0) resized = true;
+  if (resized) {
+    read_size();
+    redraw();
+  }
+}
+
+// A terminal larger than the screen reports cells the PC's mouse never reaches.
+void Terminal::clamp_mouse(std::vector<InputEvent>& events) const {
+  int cols = have_frame_ ? last_frame_.cols : kPcCols, rows = have_frame_ ? last_frame_.rows : kPcRows;
+  for (InputEvent& e : events)
+    if (e.kind == InputEvent::Kind::Mouse) {
+      e.col = std::min(e.col, cols - 1);
+      e.row = std::min(e.row, rows - 1);
+    }
+}
+
 void Terminal::wait_for_replies() {
   // Replies still on their way would land in the shell: let them come here.
   int waited = 0;
-  while (!detected_ && !parser_.da1_seen() && waited < 200 && input_taken_) {
+  while (probe_.awaiting(parser_) && waited < kLastRepliesMs && input_taken_) {
     pollfd p{in_fd_, POLLIN, 0};
-    int r = ::poll(&p, 1, 20);
-    waited += 20;
+    int r = ::poll(&p, 1, kLastRepliesStepMs);
+    waited += kLastRepliesStepMs;
     scratch_.clear();
     if (r > 0 && !read_input()) break;
   }

@@ -10,6 +10,7 @@
 #include "host/terminal/capabilities.h"
 #include "host/terminal/input_parser.h"
 #include "host/terminal/linux_console.h"
+#include "host/terminal/probe.h"
 #include "host/terminal/renderer.h"
 
 namespace host::terminal {
@@ -38,6 +39,9 @@ class Terminal final : public Display, public Input {
   void redraw();
   void learn_from_replies();
   void deliver(std::vector<InputEvent>& out);
+  void wait_for_input(Clock::time_point deadline);
+  void take_wake_up();
+  void clamp_mouse(std::vector<InputEvent>& events) const;
   int elapsed_ms();
   bool read_input();
   void wait_for_replies();
@@ -48,15 +52,13 @@ class Terminal final : public Display, public Input {
   InputParser parser_;
   Renderer renderer_;
   LinuxConsole console_;
-  int console_bits_ = 0;
+  Probe probe_;
   std::deque<InputEvent> pending_;
   std::vector<InputEvent> scratch_;
   std::vector<uint8_t> last_cells_;
   Frame last_frame_;
   bool have_frame_ = false;
   bool taken_ = false, input_taken_ = false, screen_taken_ = false;
-  bool detected_ = false;
-  int detect_wait_ms_ = 0;
   Clock::time_point last_time_;
   std::string out_buf_;
 };

@@ -23,5 +23,24 @@ TEST(InputParserRandom, InvariantsHoldForRandomBytes) {
   }
 }
 
+// Inputs the fuzz target once broke the invariants with; the first byte
+// picks the options (1 kitty, 2 stand-ins, 4 rxvt).
+TEST(InputParserRandom, InvariantsHoldForWhatOnceBrokeThem) {
+  const std::string cases[] = {
+      // Too long, then broken off by a parameter byte after the intermediates.
+      "\x1b\x1b[32" + std::string(70, '*') + "3333330326 96",
+      // Too long and never ended: the key typed after the wait is not its final byte.
+      "\x02\x1b[" + std::string(8, '=') + std::string(70, '9') + "======",
+      // The same after SS3, and a long SS3 sequence that does end.
+      "\x00\x1bO" + std::string(70, '1'),
+      "\x00\x1bO" + std::string(70, '1') + "Ax",
+      // rxvt: the '$' of a reply split from its final byte.
+      "\x04\x1b[?2026;2$y",
+  };
+  for (const std::string& c : cases)
+    EXPECT_EQ(test::check_parser_invariants(reinterpret_cast<const uint8_t*>(c.data()), c.size()), "")
+        << testing::PrintToString(c);
+}
+
 }  // namespace
 }  // namespace host::terminal

@@ -4,12 +4,13 @@
 
 #include <random>
 
-#include "host/terminal/cp437.h"
+#include "host/common/cp437.h"
 #include "vt_screen.h"
 
 namespace host::terminal {
 namespace {
 
+using common::cp437_glyph;
 using test::VtScreen;
 
 // The ANSI colour that shows each PC colour (the PC counts blue, green, red).
@@ -44,28 +45,11 @@ void expect_shows(const VtScreen& vt, Screen& s, int cols, int rows, int mouse_c
       uint8_t ch = s.cells[size_t(r * s.cols + c) * 2], a = s.cells[size_t(r * s.cols + c) * 2 + 1];
       if (c == mouse_col && r == mouse_row) a ^= 0x77;
       const test::VtCell& v = vt.at(c, r);
-      ASSERT_EQ(v.ch, cp437_to_unicode(ch)) << c << "," << r;
+      ASSERT_EQ(v.ch, cp437_glyph(ch)) << c << "," << r;
       ASSERT_EQ(v.fg, kAnsiFg[a & 15]) << c << "," << r;
       ASSERT_EQ(v.bg, kAnsiBg[(a >> 4) & 7]) << c << "," << r;
       ASSERT_EQ(v.blink, (a & 0x80) != 0) << c << "," << r;
     }
-}
-
-TEST(Renderer, GlyphsOfTheWholeCodePage) {
-  const std::pair<uint8_t, char32_t> glyphs[] = {
-      {0x00, U' '}, {0x01, U'☺'}, {0x18, U'↑'}, {0x19, U'↓'}, {0x1A, U'→'}, {0x1B, U'←'}, {0x7F, U'⌂'},
-      {0xDA, U'┌'}, {0xBF, U'┐'}, {0xC0, U'└'}, {0xD9, U'┘'}, {0xC4, U'─'}, {0xB3, U'│'}, {0x82, U'é'},
-      {0xB0, U'░'}, {0xDB, U'█'}, {0xE1, U'ß'}, {0xFF, 0x00A0}, {'A', U'A'},
-  };
-  for (auto [b, cp] : glyphs) EXPECT_EQ(cp437_to_unicode(b), cp) << int(b);
-  // All 256 are printable and distinct, apart from the blank at 0x00 and 0x20.
-  std::vector<char32_t> seen;
-  for (int b = 1; b < 256; ++b) {
-    char32_t cp = cp437_to_unicode(uint8_t(b));
-    EXPECT_GE(cp, 0x20u) << b;
-    EXPECT_EQ(std::count(seen.begin(), seen.end(), cp), 0) << b;
-    seen.push_back(cp);
-  }
 }
 
 TEST(Renderer, SixteenColoursSwapThePcOrder) {

@@ -1,9 +1,14 @@
-#include "host/terminal/cp437.h"
+#include "host/common/cp437.h"
 
-namespace host::terminal {
+namespace host::common {
 namespace {
 
-// 0x00 shows as a blank, as on the PC.
+constexpr uint8_t kFirstHigh = 0x80;
+constexpr uint8_t kFirstPrintable = 0x20;
+constexpr uint8_t kDelete = 0x7F;
+constexpr char32_t kHouse = 0x2302;  // the glyph at 0x7F
+
+// The pictures of the control range; 0x00 shows as a blank, as on the PC.
 constexpr char32_t kLow[32] = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9,
     0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7,
@@ -25,42 +30,19 @@ constexpr char32_t kHigh[128] = {
 
 }  // namespace
 
-char32_t cp437_to_unicode(uint8_t ch) {
-  if (ch < 0x20) return kLow[ch];
-  if (ch == 0x7F) return 0x2302;
-  if (ch < 0x80) return ch;
-  return kHigh[ch - 0x80];
+char32_t cp437_to_unicode(uint8_t byte) { return byte < kFirstHigh ? byte : kHigh[byte - kFirstHigh]; }
+
+char32_t cp437_glyph(uint8_t byte) {
+  if (byte < kFirstPrintable) return kLow[byte];
+  if (byte == kDelete) return kHouse;
+  return cp437_to_unicode(byte);
 }
 
 int unicode_to_cp437(char32_t cp) {
-  if (cp >= 0x20 && cp < 0x7F) return int(cp);
-  // Typed text: the glyphs of the upper half (accented letters and the like).
+  if (cp < kFirstHigh) return int(cp);
   for (int i = 0; i < 128; ++i)
-    if (kHigh[i] == cp) return 0x80 + i;
+    if (kHigh[i] == cp) return kFirstHigh + i;
   return -1;
 }
 
-int append_utf8(char32_t cp, char* out) {
-  if (cp < 0x80) {
-    out[0] = char(cp);
-    return 1;
-  }
-  if (cp < 0x800) {
-    out[0] = char(0xC0 | (cp >> 6));
-    out[1] = char(0x80 | (cp & 0x3F));
-    return 2;
-  }
-  if (cp < 0x10000) {
-    out[0] = char(0xE0 | (cp >> 12));
-    out[1] = char(0x80 | ((cp >> 6) & 0x3F));
-    out[2] = char(0x80 | (cp & 0x3F));
-    return 3;
-  }
-  out[0] = char(0xF0 | (cp >> 18));
-  out[1] = char(0x80 | ((cp >> 12) & 0x3F));
-  out[2] = char(0x80 | ((cp >> 6) & 0x3F));
-  out[3] = char(0x80 | (cp & 0x3F));
-  return 4;
-}
-
-}  // namespace host::terminal
+}  // namespace host::common
