@@ -23,9 +23,9 @@ for i in 1 2 3 4 5; do echo "text $i" >"$work/f/F$i.TXT"; done
 
 fail() { echo "FAIL: $*" >&2; echo "--- screen:" >&2; screen >&2 || true; exit 1; }
 screen() { kitty @ --to "unix:$sock" get-text 2>/dev/null; }
-# Polls until the command succeeds (15 s at most).
+# Polls until the command succeeds (15 s at most, or $WAIT_S).
 wait_for() {
-  local what=$1 end=$((SECONDS + 15)); shift
+  local what=$1 end=$((SECONDS + ${WAIT_S:-15})); shift
   while ((SECONDS < end)); do "$@" && return 0; sleep 0.05; done
   fail "$what"
 }
@@ -75,10 +75,13 @@ LIBGL_ALWAYS_SOFTWARE=1 kitty --config NONE -o allow_remote_control=yes --listen
   env -i PATH=/usr/bin:/bin HOME="$work" TERM=xterm-kitty KOB_SOUND=off PS1='$ ' \
   bash --norc --noprofile >"$work/kitty.log" 2>&1 &
 pids+=($!)
-wait_for "kitty's shell prompt" has_text '$'
+# A first start on a machine builds kitty's font cache: give it time.
+WAIT_S=90 wait_for "kitty's shell prompt" has_text '$'
 # Without a window manager the keyboard follows the pointer.
 x point 40 12
-kitty @ --to "unix:$sock" send-text "$kob"$'\r'
+# Remote control can drop a connection while kitty is busy starting: retry.
+send_command() { kitty @ --to "unix:$sock" send-text "$kob"$'\r' 2>/dev/null; }
+wait_for "the command sent to kitty" send_command
 wait_for "the program's first screen" has_text "SHIFT ["
 # Into SUB (the last entry), right Shift: SUB memorized.
 x tap $END $RETURN
