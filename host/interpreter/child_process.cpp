@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <linux/close_range.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -53,9 +54,15 @@ void write_errno(int fd) {
 
 // Only calls that are safe between fork and exec.
 [[noreturn]] void exec_child(const char* path, char* const* argv, const char* dir, bool foreground, int tty,
-                             int report_fd) {
-  setpgid(0, 0);
-  if (foreground) tcsetpgrp(tty, getpid());
+                             int own_tty, int report_fd) {
+  if (own_tty >= 0) {
+    setsid();
+    ioctl(own_tty, TIOCSCTTY, 0);
+    for (int fd = 0; fd < 3; ++fd) dup2(own_tty, fd);
+  } else {
+    setpgid(0, 0);
+    if (foreground) tcsetpgrp(tty, getpid());
+  }
   for (int sig = 1; sig < NSIG; ++sig)
     if (sig != SIGKILL && sig != SIGSTOP) signal(sig, SIG_DFL);
   sigset_t none;
@@ -96,7 +103,7 @@ std::string find_on_path(const std::string& name) {
 }
 
 ChildResult run_child(const std::string& path, const std::vector<std::string>& args, const std::string& dir,
-                      InterpreterSession& session) {
+                      InterpreterSession& session, ChildTerminal* terminal) {
   ChildResult result;
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -108,17 +115,25 @@ ChildResult run_child(const std::string& path, const std::vector<std::string>& a
 
   SignalGuard guard;
   const int tty = STDIN_FILENO;
-  const bool foreground = isatty(tty) && tcgetpgrp(tty) == getpgrp();
   session.hand_over_terminal();
+  const int own_tty = terminal ? terminal->child_fd() : -1;
+  const bool foreground = own_tty < 0 && isatty(tty) && tcgetpgrp(tty) == getpgrp();
   const pid_t pid = fork();
-  if (pid == 0) exec_child(path.c_str(), argv.data(), dir.c_str(), foreground, tty, report[1]);
+  if (pid == 0) exec_child(path.c_str(), argv.data(), dir.c_str(), foreground, tty, own_tty, report[1]);
   close(report[1]);
   if (pid > 0) {
-    setpgid(pid, pid);  // both sides set it: no race with the child's exec
+    if (own_tty < 0) setpgid(pid, pid);  // both sides set it: no race with the child's exec
     if (foreground) tcsetpgrp(tty, pid);
     int child_errno = 0;
     ssize_t n;
     while ((n = read(report[0], &child_errno, sizeof child_errno)) < 0 && errno == EINTR) {
+    }
+    if (own_tty >= 0 && n == 0) {
+      int ended = int(syscall(SYS_pidfd_open, pid, 0));
+      if (ended >= 0) {
+        terminal->serve(ended);
+        close(ended);
+      }
     }
     int status = 0;
     for (;;) {

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "host/api/child_terminal.h"
 #include "host/api/interpreter.h"
 
 namespace host::interpreter {
@@ -18,8 +19,10 @@ struct ChildResult {
 // the process environment. The terminal is handed over around it and, as a
 // job-control shell does, the child gets a process group of its own and the
 // terminal's foreground; the caller ignores keyboard signals meanwhile.
+// With a child terminal (the window's) the child runs on that one instead,
+// in a session of its own, while the terminal serves it.
 ChildResult run_child(const std::string& path, const std::vector<std::string>& args, const std::string& dir,
-                      InterpreterSession& session);
+                      InterpreterSession& session, ChildTerminal* terminal = nullptr);
 
 // Whether path names a regular file that we may execute.
 bool executable_file(const std::string& path);

@@ -83,7 +83,7 @@ int CommandInterpreter::run_shell(InterpreterSession& session) {
     if (!setting || !*setting) continue;
     std::string path = dos_style(setting) ? dos_.host_path(setting) : find_on_path(setting);
     if (!executable_file(path)) continue;
-    ChildResult r = run_child(path, {path}, dos_.host_cwd(), session);
+    ChildResult r = run_child(path, {path}, dos_.host_cwd(), session, child_terminal_);
     if (r.started) return r.status;
   }
   return -1;
@@ -113,7 +113,7 @@ int CommandInterpreter::run_program(std::string_view line, InterpreterSession& s
     return -1;
   }
   words[0] = host;
-  ChildResult r = run_child(host, words, dos_.host_cwd(), session);
+  ChildResult r = run_child(host, words, dos_.host_cwd(), session, child_terminal_);
   if (!r.started) {
     session.print(kBadCommand);
     return -1;

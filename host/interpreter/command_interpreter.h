@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "host/api/dosfs.h"
+#include "host/api/child_terminal.h"
 #include "host/api/interpreter.h"
 
 namespace host::interpreter {
@@ -12,6 +13,8 @@ class CommandInterpreter final : public Interpreter {
  public:
   explicit CommandInterpreter(DosFs& dos);
   int run(std::string_view line, InterpreterSession& session) override;
+  // Children run on the display's own terminal (the window's) instead of the process's.
+  void set_child_terminal(ChildTerminal* terminal) { child_terminal_ = terminal; }
 
  private:
   int run_line(std::string_view line, InterpreterSession& session, int depth);
@@ -19,6 +22,7 @@ class CommandInterpreter final : public Interpreter {
   int run_program(std::string_view line, InterpreterSession& session, int depth);
   int run_batch(const std::string& host_file, InterpreterSession& session, int depth);
   DosFs& dos_;
+  ChildTerminal* child_terminal_ = nullptr;
 };
 
 }  // namespace host::interpreter
