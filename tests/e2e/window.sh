@@ -117,6 +117,8 @@ delete = d.intern_atom("WM_DELETE_WINDOW")
 w.send_event(protocol.event.ClientMessage(window=w, client_type=wm_protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0])))
 d.sync()
 PYEOF
+ended() { ! kill -0 "$kob_pid" 2>/dev/null || [ "$(ps -o stat= -p "$kob_pid")" = Z ]; }
+wait_for "the end of the run after closing the window" ended
 status=0
 { wait "$kob_pid"; } 2>/dev/null || status=$?
 [ "$status" -eq 129 ] || fail "closing the window ended the run with status $status, not as a hang-up"
