@@ -11,7 +11,7 @@ namespace host::sdl {
   X(SDL_GetTicks64) X(SDL_Delay)                                                                              \
   X(SDL_OpenAudioDevice) X(SDL_CloseAudioDevice) X(SDL_PauseAudioDevice) X(SDL_QueueAudio)                    \
   X(SDL_GetQueuedAudioSize) X(SDL_GetAudioDeviceStatus)                                                       \
-  X(SDL_CreateWindow) X(SDL_DestroyWindow) X(SDL_SetWindowTitle) X(SDL_GetWindowSize)                         \
+  X(SDL_CreateWindow) X(SDL_DestroyWindow) X(SDL_SetWindowTitle) X(SDL_GetWindowSize) X(SDL_SetWindowSize)                         \
   X(SDL_SetWindowMinimumSize) X(SDL_SetWindowFullscreen) X(SDL_GetWindowFlags) X(SDL_GetWindowSurface)        \
   X(SDL_UpdateWindowSurface) X(SDL_UpdateWindowSurfaceRects) X(SDL_ShowCursor)                                \
   X(SDL_CreateRGBSurfaceWithFormatFrom) X(SDL_FreeSurface) X(SDL_UpperBlitScaled) X(SDL_FillRect)             \

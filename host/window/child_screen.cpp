@@ -3,6 +3,7 @@
 #include <vterm.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "host/window/pc_tables.h"
@@ -35,6 +36,19 @@ uint8_t colour(VTermScreen* screen, VTermColor c, uint8_t deflt) {
   if (VTERM_COLOR_IS_INDEXED(&c) && c.indexed.idx < 16) return vga_of_ansi(c.indexed.idx);
   vterm_screen_convert_color_to_rgb(screen, &c);
   return nearest_vga(c.rgb.red, c.rgb.green, c.rgb.blue);
+}
+
+// The code whose glyph shows cp, the faces and arrows of the control range
+// included: on the PC screen every code is a glyph.
+int glyph_code(char32_t cp) {
+  static const auto table = [] {
+    std::array<std::pair<char32_t, uint8_t>, 255> t{};
+    for (int c = 1; c < 256; ++c) t[size_t(c - 1)] = {cp437_to_unicode(uint8_t(c)), uint8_t(c)};
+    std::sort(t.begin(), t.end());
+    return t;
+  }();
+  auto it = std::lower_bound(table.begin(), table.end(), std::pair<char32_t, uint8_t>{cp, 0});
+  return it != table.end() && it->first == cp ? it->second : -1;
 }
 
 int on_settermprop(VTermProp prop, VTermValue* val, void* user) {
@@ -143,7 +157,7 @@ const Frame& ChildScreen::frame() {
       uint8_t fg = colour(screen_, cell.fg, 7), bg = colour(screen_, cell.bg, 0);
       if (cell.attrs.bold && fg < 8) fg = uint8_t(fg | 8);
       if (cell.attrs.reverse) std::swap(fg, bg);
-      int ch = cell.chars[0] ? unicode_to_cp437(cell.chars[0]) : ' ';
+      int ch = cell.chars[0] ? glyph_code(cell.chars[0]) : ' ';
       uint8_t* out = cells_.data() + (size_t(r) * kCols + size_t(c)) * 2;
       out[0] = uint8_t(ch < 0 ? '?' : ch);
       out[1] = uint8_t((bg & 7) << 4 | fg);

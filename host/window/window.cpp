@@ -379,6 +379,10 @@ void Window::serve(int ended_fd) {
   scratch_.clear();
 }
 
+void Window::set_window_size(int w, int h) {
+  if (window_) sdl_->SDL_SetWindowSize(window_, w, h);
+}
+
 bool Window::read_pixels(std::vector<uint32_t>& out, int& w, int& h) {
   if (!window_) return false;
   SDL_Surface* s = sdl_->SDL_GetWindowSurface(window_);

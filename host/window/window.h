@@ -48,6 +48,9 @@ class Window final : public Display, public Input, public ChildTerminal {
   int child_fd() override { return slave_; }
   void serve(int ended_fd) override;
 
+  // Asks for a window of w x h pixels (the user's resize does the same).
+  void set_window_size(int w, int h);
+
   // For tests: the window's own pixels (0xRRGGBB), its size, and the screen at 1:1.
   bool read_pixels(std::vector<uint32_t>& out, int& w, int& h);
   const TextScreen& screen() const { return *screen_; }
