@@ -42,6 +42,9 @@ bool Window::open(std::string& error) {
   // The program ends itself on its signals, and a file manager lets the screen saver be.
   sdl_->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   sdl_->SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // The screen is drawn by the processor anyway: a plain shared-memory image,
+  // not a 3D renderer with its threads and libraries.
+  sdl_->SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (sdl_->SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("cannot open a window: ") + sdl_->SDL_GetError();
     sdl_ = nullptr;
