@@ -3,13 +3,16 @@
 # cell's pixels against the 8 x 16 console font the window draws with.
 #   xscreen.py text          the 25 rows as text
 #   xscreen.py colours ROW   the colour pairs of a row (1-based)
+#   xscreen.py shot OUT.png  the window as a PNG image
 # Key and pointer events through XTEST:
 #   xscreen.py tap KEYCODE...      press and release each
 #   xscreen.py click COL ROW       left click on a cell (1-based)
 #   xscreen.py point COL ROW       the pointer onto a cell
 import gzip
+import struct
 import sys
 import time
+import zlib
 
 from Xlib import X, display
 from Xlib.ext import xtest
@@ -103,6 +106,20 @@ def colours(row):
     return " ".join(pairs)
 
 
+def shot(path):
+    w = kob_window()
+    g = w.get_geometry()
+    img = w.get_image(0, 0, g.width, g.height, X.ZPixmap, 0xFFFFFFFF).data
+    raw = b"".join(b"\0" + bytes(b for i in range(y * g.width * 4, (y + 1) * g.width * 4, 4)
+                                  for b in (img[i + 2], img[i + 1], img[i])) for y in range(g.height))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", g.width, g.height, 8, 2, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
 def fake(kind, detail=0, **kw):
     xtest.fake_input(d, kind, detail, **kw)
     d.sync()
@@ -122,6 +139,8 @@ if cmd == "text":
     print("\n".join(text()))
 elif cmd == "colours":
     print(colours(int(args[0])))
+elif cmd == "shot":
+    shot(args[0])
 elif cmd == "tap":
     for a in args:
         fake(X.KeyPress, int(a)); time.sleep(0.05); fake(X.KeyRelease, int(a)); time.sleep(0.1)
