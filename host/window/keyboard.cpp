@@ -115,14 +115,37 @@ void Keyboard::key(SDL_Keycode sym, bool down, bool repeat, std::vector<InputEve
   }
   // With Ctrl or Alt a key types no text: its code is the key's own.
   if ((m & (kModCtrl | kModAlt)) && sym >= 0x20 && sym < 0x7F) {
+    flush(out);
     BiosKey b = bios_char(uint8_t(sym), m & (kModCtrl | kModAlt));
-    if (b.valid()) out.push_back(InputEvent::key(b.ch, b.scan));
+    if (!b.valid()) return;
+    if (down_ == kRightAltKey) {
+      chord_waiting_ = true;
+      chord_sym_ = sym;
+      chord_ = InputEvent::key(b.ch, b.scan);
+      return;
+    }
+    out.push_back(InputEvent::key(b.ch, b.scan));
   }
 }
 
+void Keyboard::flush(std::vector<InputEvent>& out) {
+  if (chord_waiting_) out.push_back(chord_);
+  chord_waiting_ = false;
+}
+
 void Keyboard::text(const char* utf8, std::vector<InputEvent>& out) {
-  // Ctrl and Alt chords were keys already (some layouts still send their text).
-  if (held_ & (kCtrl | kAlt)) return;
+  if (chord_waiting_) {
+    chord_waiting_ = false;
+    char32_t c = char32_t(chord_sym_);
+    bool same = utf8[0] && !utf8[1] && (char32_t(utf8[0]) == c || (c >= 'a' && c <= 'z' && char32_t(utf8[0]) == c - 32));
+    if (same) {
+      out.push_back(chord_);
+      return;
+    }
+  } else if (held_ & (kCtrl | kAlt)) {
+    // Ctrl and Alt chords were keys already (some layouts still send their text).
+    return;
+  }
   const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8);
   while (char32_t cp = next_code_point(p)) {
     int ch = unicode_to_cp437(cp);

@@ -191,6 +191,8 @@ void Window::handle(const SDL_Event& e) {
         scratch_.erase(std::remove_if(scratch_.begin() + long(before), scratch_.end(),
                                       [](const InputEvent& ev) { return ev.kind == InputEvent::Kind::Key; }),
                        scratch_.end());
+        std::vector<InputEvent> chord;
+        keyboard_.flush(chord);  // the child's text comes from SDL itself
         if (down) child_->key(sym, e.key.keysym.mod);
       }
       return;
@@ -250,6 +252,7 @@ void Window::poll(int timeout_ms, std::vector<InputEvent>& out) {
     if (sdl_->SDL_WaitEventTimeout(&e, wait)) {
       handle(e);
       while (sdl_->SDL_PollEvent(&e)) handle(e);
+      keyboard_.flush(scratch_);
     }
     if (have_frame_ && phase() != drawn_phase_) draw(last_frame_, false);
     if (!scratch_.empty()) {

@@ -35,6 +35,7 @@ Events press(std::initializer_list<SDL_Keycode> held, SDL_Keycode key, const cha
   out.clear();
   kb.key(key, true, false, out);
   if (text) kb.text(text, out);
+  kb.flush(out);
   return out;
 }
 
@@ -62,6 +63,10 @@ TEST(KeyboardTest, KeysAreTheBiosPairsOfThePc) {
       // With Ctrl or Alt the key's own code; the layout's text is not typed again.
       {{SDLK_LCTRL}, SDLK_c, nullptr, {{0x03, 0x2E}}},
       {{SDLK_RALT}, SDLK_x, "x", {{0, 0x2D}}},
+      {{SDLK_RALT}, SDLK_x, nullptr, {{0, 0x2D}}},
+      // Right Alt as AltGr: the layout's character, not a chord.
+      {{SDLK_RALT}, SDLK_q, "@", {{'@', 0x03}}},
+      {{SDLK_LALT}, SDLK_q, "@", {{0, 0x10}}},
       {{SDLK_LALT}, SDLK_1, "1", {{0, 0x78}}},
       // Text from an input method, in code page 437 where it has the character.
       {{}, SDLK_UNKNOWN, "\xc3\xa9", {{0x82, 0}}},
