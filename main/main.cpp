@@ -15,13 +15,17 @@
 #include "host/printer/spooler.h"
 #include "host/system/system.h"
 #include "host/terminal/terminal.h"
+#include "host/window/window.h"
+#include "main/display_choice.h"
 #include "main/start.h"
 
 namespace {
 
 int run_program(int argc, char** argv) {
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-    fprintf(stderr, "kob: standard input and output must be a terminal\n");
+  DisplayChoice choice = choose_display(getenv("KOB_DISPLAY"), isatty(STDIN_FILENO), isatty(STDOUT_FILENO),
+                                       getenv("DISPLAY"), getenv("WAYLAND_DISPLAY"));
+  if (choice.kind.empty()) {
+    fprintf(stderr, "kob: %s\n", choice.error.c_str());
     return 1;
   }
   host::system::SystemClock clock;
@@ -34,10 +38,28 @@ int run_program(int argc, char** argv) {
   host::audio::SdlSpeaker speaker(!(sound && !strcmp(sound, "off")));
   host::printer::Spooler printer(host::printer::Spooler::setting_from_environment());
   host::interpreter::CommandInterpreter interpreter(drives, drives);
-  host::terminal::Terminal terminal(STDIN_FILENO, STDOUT_FILENO);
+  std::unique_ptr<host::terminal::Terminal> terminal;
+  std::unique_ptr<host::window::Window> window;
+  host::Display* display = nullptr;
+  host::Input* input = nullptr;
+  if (choice.kind == "window") {
+    window = std::make_unique<host::window::Window>();
+    std::string error;
+    if (!window->open(error)) {
+      fprintf(stderr, "kob: %s\n", error.c_str());
+      return 1;
+    }
+    display = window.get();
+    input = window.get();
+    interpreter.set_child_terminal(window.get());
+  } else {
+    terminal = std::make_unique<host::terminal::Terminal>(STDIN_FILENO, STDOUT_FILENO);
+    display = terminal.get();
+    input = terminal.get();
+  }
 
-  host::Bindings bindings{&terminal, &terminal, &clock,       &speaker,     &printer,
-                          &drives,   &interpreter, &environment, &machine};
+  host::Bindings bindings{display, input,        &clock,       &speaker, &printer,
+                          &drives, &interpreter, &environment, &machine};
   auto k = std::make_unique<kob::Kob>(bindings);
 
   // The program's own path comes from the host's record, never from argv[0].

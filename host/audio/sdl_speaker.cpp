@@ -1,7 +1,8 @@
 // The speaker as a square wave queued on an SDL audio device.
 #include "host/audio/sdl_speaker.h"
 
-#include <SDL.h>
+#include "host/sdl/sdl_library.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -53,9 +54,9 @@ SdlSpeaker::SdlSpeaker(bool enabled) : enabled_(enabled) {}
 SdlSpeaker::~SdlSpeaker() {
   if (!device_) return;
   // Let what is queued sound to its end rather than cut it off with a click.
-  uint32_t left = SDL_GetQueuedAudioSize(device_);
+  uint32_t left = sdl_->SDL_GetQueuedAudioSize(device_);
   if (wait_until_queued(0, ms_of_bytes(left) + kStallGraceMs))
-    SDL_Delay(Uint32(1000 * buffer_samples_ / kSampleRate + 5));
+    sdl_->SDL_Delay(Uint32(1000 * buffer_samples_ / kSampleRate + 5));
   close_device();
 }
 
@@ -64,12 +65,14 @@ bool SdlSpeaker::open_device() {
   if (failed_) return false;
   ++open_attempts_;
   failed_ = true;  // until the device is there
+  sdl_ = sdl::library();
+  if (!sdl_) return false;
   QuietStderr quiet;
-  SDL_LogSetOutputFunction(no_log, nullptr);
+  sdl_->SDL_LogSetOutputFunction(no_log, nullptr);
   // The terminal binding owns SIGINT and SIGTERM.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "kob");
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  sdl_->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  sdl_->SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "kob");
+  if (sdl_->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   SDL_AudioSpec want{};
   want.freq = kSampleRate;
   want.format = AUDIO_S16SYS;
@@ -77,33 +80,33 @@ bool SdlSpeaker::open_device() {
   want.samples = 512;
   SDL_AudioSpec got{};
   // No allowed changes: SDL converts to whatever the device really takes.
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
+  device_ = sdl_->SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
   if (!device_) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdl_->SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
   buffer_samples_ = got.samples ? got.samples : want.samples;
-  SDL_PauseAudioDevice(device_, 0);
+  sdl_->SDL_PauseAudioDevice(device_, 0);
   failed_ = false;
   return true;
 }
 
 void SdlSpeaker::close_device() {
   if (!device_) return;
-  SDL_CloseAudioDevice(device_);
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  sdl_->SDL_CloseAudioDevice(device_);
+  sdl_->SDL_QuitSubSystem(SDL_INIT_AUDIO);
   device_ = 0;
 }
 
 bool SdlSpeaker::wait_until_queued(uint32_t bytes, double max_ms) {
-  Uint64 start = SDL_GetTicks64();
+  Uint64 start = sdl_->SDL_GetTicks64();
   for (;;) {
-    uint32_t queued = SDL_GetQueuedAudioSize(device_);
+    uint32_t queued = sdl_->SDL_GetQueuedAudioSize(device_);
     if (queued <= bytes) return true;
-    if (SDL_GetAudioDeviceStatus(device_) != SDL_AUDIO_PLAYING) return false;
-    if (double(SDL_GetTicks64() - start) > max_ms) return false;
+    if (sdl_->SDL_GetAudioDeviceStatus(device_) != SDL_AUDIO_PLAYING) return false;
+    if (double(sdl_->SDL_GetTicks64() - start) > max_ms) return false;
     double excess = ms_of_bytes(queued - bytes);
-    SDL_Delay(Uint32(std::clamp(excess, 1.0, 20.0)));
+    sdl_->SDL_Delay(Uint32(std::clamp(excess, 1.0, 20.0)));
   }
 }
 
@@ -136,8 +139,8 @@ void SdlSpeaker::tone(int freq_hz, double duration_ms) {
     // Inside a long tone a whole chunk more stays queued, so that a late wake-up
     // never breaks it; only its last chunk is waited down to the lead.
     const uint32_t keep = end < total ? lead + uint32_t(kChunkSamples * sizeof(int16_t)) : lead;
-    if (SDL_QueueAudio(device_, chunk_.data(), bytes) != 0 ||
-        !wait_until_queued(keep, ms_of_bytes(SDL_GetQueuedAudioSize(device_)) + kStallGraceMs)) {
+    if (sdl_->SDL_QueueAudio(device_, chunk_.data(), bytes) != 0 ||
+        !wait_until_queued(keep, ms_of_bytes(sdl_->SDL_GetQueuedAudioSize(device_)) + kStallGraceMs)) {
       // A device that stops taking samples is given up: silence from here on.
       close_device();
       failed_ = true;

@@ -4,6 +4,10 @@
 
 #include "host/api/audio.h"
 
+namespace host::sdl {
+struct Library;
+}
+
 namespace host::audio {
 
 // The PC speaker on the host's audio device, opened at the first tone.
@@ -30,6 +34,7 @@ class SdlSpeaker final : public Audio {
   // Waits until no more than `bytes` are left to play; false if the device stalled.
   bool wait_until_queued(uint32_t bytes, double max_ms);
 
+  const sdl::Library* sdl_ = nullptr;
   bool enabled_;
   bool failed_ = false;
   int open_attempts_ = 0;

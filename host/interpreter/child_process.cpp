@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <linux/close_range.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -54,9 +55,15 @@ void write_errno(int fd) {
 
 // Only calls that are safe between fork and exec.
 [[noreturn]] void exec_child(const char* path, char* const* argv, char* const* envp, const char* dir,
-                             bool foreground, int tty, int output_fd, int report_fd) {
-  setpgid(0, 0);
-  if (foreground) tcsetpgrp(tty, getpid());
+                             bool foreground, int tty, int own_tty, int output_fd, int report_fd) {
+  if (own_tty >= 0) {
+    setsid();
+    ioctl(own_tty, TIOCSCTTY, 0);
+    for (int fd = 0; fd < 3; ++fd) dup2(own_tty, fd);
+  } else {
+    setpgid(0, 0);
+    if (foreground) tcsetpgrp(tty, getpid());
+  }
   for (int sig = 1; sig < NSIG; ++sig)
     if (sig != SIGKILL && sig != SIGSTOP) signal(sig, SIG_DFL);
   sigset_t none;
@@ -82,12 +89,15 @@ void write_errno(int fd) {
 ChildResult run_child(const std::string& path, const std::vector<std::string>& args, const std::string& dir,
                       InterpreterSession& session, const ChildSetup& setup) {
   ChildResult result;
+  ChildTerminal* const terminal = setup.terminal;
   // The base environment, then the set-up's settings, each replacing one of the same name.
+  std::vector<std::string> settings = setup.env;
+  if (terminal && terminal->terminal_type()) settings.push_back(std::string("TERM=") + terminal->terminal_type());
   std::vector<char*> envp;
   auto overridden = [&](const char* entry) {
     const char* eq = strchr(entry, '=');
     const size_t len = eq ? size_t(eq - entry) + 1 : strlen(entry);
-    for (const std::string& e : setup.env)
+    for (const std::string& e : settings)
       if (e.compare(0, len, entry, len) == 0) return true;
     return false;
   };
@@ -98,7 +108,7 @@ ChildResult run_child(const std::string& path, const std::vector<std::string>& a
     for (char** e = environ; *e; ++e)
       if (!overridden(*e)) envp.push_back(*e);
   }
-  for (const std::string& e : setup.env) envp.push_back(const_cast<char*>(e.c_str()));
+  for (const std::string& e : settings) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -119,18 +129,27 @@ ChildResult run_child(const std::string& path, const std::vector<std::string>& a
 
   SignalGuard guard;
   const int tty = STDIN_FILENO;
-  const bool foreground = isatty(tty) && tcgetpgrp(tty) == getpgrp();
   session.hand_over_terminal();
+  const int own_tty = terminal ? terminal->child_fd() : -1;
+  const bool foreground = own_tty < 0 && isatty(tty) && tcgetpgrp(tty) == getpgrp();
   const pid_t pid = fork();
-  if (pid == 0) exec_child(path.c_str(), argv.data(), envp.data(), dir.c_str(), foreground, tty, output_fd, report[1]);
+  if (pid == 0)
+    exec_child(path.c_str(), argv.data(), envp.data(), dir.c_str(), foreground, tty, own_tty, output_fd, report[1]);
   close(report[1]);
   if (output_fd >= 0) close(output_fd);
   if (pid > 0) {
-    setpgid(pid, pid);  // both sides set it: no race with the child's exec
+    if (own_tty < 0) setpgid(pid, pid);  // both sides set it: no race with the child's exec
     if (foreground) tcsetpgrp(tty, pid);
     int child_errno = 0;
     ssize_t n;
     while ((n = read(report[0], &child_errno, sizeof child_errno)) < 0 && errno == EINTR) {
+    }
+    if (own_tty >= 0 && n == 0) {
+      int ended = int(syscall(SYS_pidfd_open, pid, 0));
+      if (ended >= 0) {
+        terminal->serve(ended);
+        close(ended);
+      }
     }
     int status = 0;
     for (;;) {

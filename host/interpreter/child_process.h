@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "host/api/child_terminal.h"
 #include "host/api/interpreter.h"
 
 namespace host::interpreter {
@@ -18,6 +19,7 @@ struct ChildSetup {
   std::string output;             // a file for its standard output and error; empty: the terminal
   std::vector<std::string> env;   // NAME=VALUE settings added to the environment
   const std::vector<std::string>* environment = nullptr;  // the whole environment; null: the process's own
+  ChildTerminal* terminal = nullptr;  // the display's own terminal for the child; null: the process's
 };
 
 // Runs the host file at path directly (no shell) with the given arguments
@@ -25,7 +27,9 @@ struct ChildSetup {
 // the environment the set-up gives (the process's own by default).
 // The terminal is handed over around it and, as a job-control shell does, the
 // child gets a process group of its own and the terminal's foreground; the
-// caller ignores keyboard signals meanwhile.
+// caller ignores keyboard signals meanwhile. With a child terminal (the
+// window's) the child runs on that one instead, in a session of its own,
+// while the terminal serves it.
 ChildResult run_child(const std::string& path, const std::vector<std::string>& args, const std::string& dir,
                       InterpreterSession& session, const ChildSetup& setup = {});
 

@@ -75,6 +75,7 @@ int CommandInterpreter::run_shell(InterpreterSession& session) {
     ExitWords words(path, process_environment());
     ChildSetup setup;
     setup.environment = &words.environment();
+    setup.terminal = child_terminal_;
     ChildResult r = run_child(path, {path}, paths_.host_cwd(), session, setup);
     if (r.started) return r.status;
   }
@@ -111,7 +112,9 @@ int CommandInterpreter::run_program(std::string_view line, InterpreterSession& s
     return -1;
   }
   words[0] = host;
-  ChildResult r = run_child(host, words, paths_.host_cwd(), session);
+  ChildSetup setup;
+  setup.terminal = child_terminal_;
+  ChildResult r = run_child(host, words, paths_.host_cwd(), session, setup);
   if (!r.started) {
     session.print(kBadCommand);
     return -1;

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "host/api/dosfs.h"
+#include "host/api/child_terminal.h"
 #include "host/api/host_paths.h"
 #include "host/api/interpreter.h"
 
@@ -13,6 +14,8 @@ class CommandInterpreter final : public Interpreter {
  public:
   CommandInterpreter(DosFs& dos, HostPaths& paths);
   int run(std::string_view line, InterpreterSession& session) override;
+  // Children run on the display's own terminal (the window's) instead of the process's.
+  void set_child_terminal(ChildTerminal* terminal) { child_terminal_ = terminal; }
 
  private:
   int run_line(std::string_view line, InterpreterSession& session, int depth);
@@ -21,6 +24,7 @@ class CommandInterpreter final : public Interpreter {
   int run_batch(const std::string& host_file, InterpreterSession& session, int depth);
   DosFs& dos_;
   HostPaths& paths_;
+  ChildTerminal* child_terminal_ = nullptr;
 };
 
 }  // namespace host::interpreter

@@ -1,0 +1,171 @@
+#include "host/window/keyboard.h"
+
+#include "host/window/pc_tables.h"
+
+namespace host::window {
+namespace {
+
+enum DownBit : uint8_t { kLeftCtrlKey = 1, kRightCtrlKey = 2, kLeftAltKey = 4, kRightAltKey = 8 };
+
+struct NamedKey {
+  SDL_Keycode sym;
+  Key key;
+};
+
+// Keys without text; the keypad's digits are here for Num Lock off.
+constexpr NamedKey kNamed[] = {
+    {SDLK_F1, Key::F1},         {SDLK_F2, Key::F2},         {SDLK_F3, Key::F3},         {SDLK_F4, Key::F4},
+    {SDLK_F5, Key::F5},         {SDLK_F6, Key::F6},         {SDLK_F7, Key::F7},         {SDLK_F8, Key::F8},
+    {SDLK_F9, Key::F9},         {SDLK_F10, Key::F10},       {SDLK_F11, Key::F11},       {SDLK_F12, Key::F12},
+    {SDLK_HOME, Key::Home},     {SDLK_UP, Key::Up},         {SDLK_PAGEUP, Key::PgUp},   {SDLK_LEFT, Key::Left},
+    {SDLK_RIGHT, Key::Right},   {SDLK_END, Key::End},       {SDLK_DOWN, Key::Down},     {SDLK_PAGEDOWN, Key::PgDn},
+    {SDLK_INSERT, Key::Insert}, {SDLK_DELETE, Key::Delete}, {SDLK_RETURN, Key::Enter},  {SDLK_KP_ENTER, Key::Enter},
+    {SDLK_TAB, Key::Tab},       {SDLK_BACKSPACE, Key::Backspace}, {SDLK_ESCAPE, Key::Esc},
+};
+
+constexpr NamedKey kKeypad[] = {
+    {SDLK_KP_7, Key::Home}, {SDLK_KP_8, Key::Up},           {SDLK_KP_9, Key::PgUp},   {SDLK_KP_4, Key::Left},
+    {SDLK_KP_5, Key::KeypadCenter}, {SDLK_KP_6, Key::Right}, {SDLK_KP_1, Key::End},   {SDLK_KP_2, Key::Down},
+    {SDLK_KP_3, Key::PgDn}, {SDLK_KP_0, Key::Insert},       {SDLK_KP_PERIOD, Key::Delete},
+};
+
+Key named(SDL_Keycode sym, bool num_lock) {
+  for (const NamedKey& k : kNamed)
+    if (k.sym == sym) return k.key;
+  if (!num_lock)
+    for (const NamedKey& k : kKeypad)
+      if (k.sym == sym) return k.key;
+  return Key::None;
+}
+
+void push_key(Key k, uint8_t mods, std::vector<InputEvent>& out) {
+  BiosKey b = bios_key(k, mods);
+  if (!b.valid()) return;
+  out.push_back(InputEvent::key(b.ch, b.scan));
+  // The BIOS keeps the Insert state itself, flipping it on every Insert.
+  if (k == Key::Insert && !(mods & (kModShift | kModCtrl | kModAlt)))
+    out.push_back(InputEvent::shift(0, 0, kInsert));
+}
+
+// One code point of UTF-8 text; 0 at the end or on a malformed byte.
+char32_t next_code_point(const unsigned char*& p) {
+  unsigned char b = *p;
+  if (!b) return 0;
+  ++p;
+  int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+  if (extra < 0) return 0xFFFD;
+  char32_t cp = extra ? b & (0x3F >> extra) : b;
+  for (int i = 0; i < extra; ++i) {
+    if ((*p & 0xC0) != 0x80) return 0xFFFD;
+    cp = cp << 6 | (*p++ & 0x3F);
+  }
+  return cp;
+}
+
+}  // namespace
+
+uint8_t Keyboard::mods() const {
+  uint8_t m = 0;
+  if (held_ & (kLeftShift | kRightShift)) m |= kModShift;
+  if (held_ & kCtrl) m |= kModCtrl;
+  if (held_ & kAlt) m |= kModAlt;
+  return m;
+}
+
+// Each bit on its own, so that the program sees every change.
+void Keyboard::change_held(uint8_t now, std::vector<InputEvent>& out) {
+  uint8_t set = uint8_t(now & ~held_), clear = uint8_t(held_ & ~now);
+  for (uint8_t bit = 1; bit; bit = uint8_t(bit << 1)) {
+    if (set & bit) out.push_back(InputEvent::shift(bit, 0));
+    if (clear & bit) out.push_back(InputEvent::shift(0, bit));
+  }
+  held_ = now;
+}
+
+void Keyboard::key(SDL_Keycode sym, bool down, bool repeat, std::vector<InputEvent>& out) {
+  uint8_t shift_bit = sym == SDLK_LSHIFT ? kLeftShift : sym == SDLK_RSHIFT ? kRightShift : 0;
+  if (shift_bit) {
+    change_held(down ? uint8_t(held_ | shift_bit) : uint8_t(held_ & ~shift_bit), out);
+    return;
+  }
+  uint8_t key_bit = sym == SDLK_LCTRL ? kLeftCtrlKey : sym == SDLK_RCTRL ? kRightCtrlKey
+                  : sym == SDLK_LALT ? kLeftAltKey : sym == SDLK_RALT ? kRightAltKey : 0;
+  if (key_bit) {
+    down_ = down ? uint8_t(down_ | key_bit) : uint8_t(down_ & ~key_bit);
+    uint8_t now = held_ & ~(kCtrl | kAlt);
+    if (down_ & (kLeftCtrlKey | kRightCtrlKey)) now |= kCtrl;
+    if (down_ & (kLeftAltKey | kRightAltKey)) now |= kAlt;
+    change_held(now, out);
+    return;
+  }
+  uint8_t lock = sym == SDLK_CAPSLOCK ? kCapsLock : sym == SDLK_NUMLOCKCLEAR ? kNumLock : sym == SDLK_SCROLLLOCK ? kScrollLock : 0;
+  if (lock) {
+    if (down && !repeat) {
+      out.push_back(InputEvent::shift(0, 0, lock));
+      locks_ ^= lock;
+    }
+    return;
+  }
+  if (!down) return;
+  uint8_t m = mods();
+  Key k = named(sym, locks_ & kNumLock);
+  if (k != Key::None) {
+    push_key(k, m, out);
+    return;
+  }
+  // With Ctrl or Alt a key types no text: its code is the key's own.
+  if ((m & (kModCtrl | kModAlt)) && sym >= 0x20 && sym < 0x7F) {
+    flush(out);
+    BiosKey b = bios_char(uint8_t(sym), m & (kModCtrl | kModAlt));
+    if (!b.valid()) return;
+    if (down_ == kRightAltKey) {
+      chord_waiting_ = true;
+      chord_sym_ = sym;
+      chord_ = InputEvent::key(b.ch, b.scan);
+      return;
+    }
+    out.push_back(InputEvent::key(b.ch, b.scan));
+  }
+}
+
+void Keyboard::flush(std::vector<InputEvent>& out) {
+  if (chord_waiting_) out.push_back(chord_);
+  chord_waiting_ = false;
+}
+
+void Keyboard::text(const char* utf8, std::vector<InputEvent>& out) {
+  if (chord_waiting_) {
+    chord_waiting_ = false;
+    char32_t c = char32_t(chord_sym_);
+    bool same = utf8[0] && !utf8[1] && (char32_t(utf8[0]) == c || (c >= 'a' && c <= 'z' && char32_t(utf8[0]) == c - 32));
+    if (same) {
+      out.push_back(chord_);
+      return;
+    }
+  } else if (held_ & (kCtrl | kAlt)) {
+    // Ctrl and Alt chords were keys already (some layouts still send their text).
+    return;
+  }
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8);
+  while (char32_t cp = next_code_point(p)) {
+    int ch = unicode_to_cp437(cp);
+    if (ch < 0) continue;
+    uint8_t scan = ch < 0x80 ? scan_of_ascii(uint8_t(ch)) : 0;
+    out.push_back(InputEvent::key(uint8_t(ch), scan));
+  }
+}
+
+void Keyboard::sync_locks(bool caps, bool num, bool scroll, std::vector<InputEvent>& out) {
+  uint8_t now = uint8_t((caps ? kCapsLock : 0) | (num ? kNumLock : 0) | (scroll ? kScrollLock : 0));
+  uint8_t differ = now ^ locks_;
+  for (uint8_t bit : {kScrollLock, kNumLock, kCapsLock})
+    if (differ & bit) out.push_back(InputEvent::shift(0, 0, bit));
+  locks_ = now;
+}
+
+void Keyboard::release_all(std::vector<InputEvent>& out) {
+  down_ = 0;
+  change_held(0, out);
+}
+
+}  // namespace host::window

@@ -1,0 +1,286 @@
+#include "host/window/window.h"
+
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "host/sdl/sdl_library.h"
+#include "host/window/child_screen.h"
+
+namespace host::window {
+namespace {
+
+constexpr const char* kFontDir = "/usr/share/consolefonts";
+// The VGA cursor blinks at about 4 Hz, blinking characters at half that.
+constexpr int kPhaseMs = 125;
+
+}  // namespace
+
+Window::Window() = default;
+
+Window::~Window() {
+  close_child();
+  if (!sdl_) return;
+  if (screen_surface_) sdl_->SDL_FreeSurface(screen_surface_);
+  if (window_) sdl_->SDL_DestroyWindow(window_);
+  sdl_->SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool Window::open(std::string& error) {
+  if (!load_vga_fonts(kFontDir, fonts_, error)) return false;
+  screen_ = std::make_unique<TextScreen>(fonts_);
+  sdl_ = sdl::library();
+  if (!sdl_) return error = "cannot load libSDL2-2.0.so.0", false;
+  // The program ends itself on its signals, and a file manager lets the screen saver be.
+  sdl_->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  sdl_->SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // The screen is drawn by the processor anyway: a plain shared-memory image,
+  // not a 3D renderer with its threads and libraries.
+  sdl_->SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (sdl_->SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("cannot open a window: ") + sdl_->SDL_GetError();
+    sdl_ = nullptr;
+    return false;
+  }
+  // Twice the PC's size where the desktop has room for it.
+  int scale = 2;
+  SDL_DisplayMode mode{};
+  if (sdl_->SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0)
+    scale = std::clamp(std::min(mode.w * 9 / 10 / TextScreen::kWidth, mode.h * 9 / 10 / TextScreen::kHeight), 1, 2);
+  window_ = sdl_->SDL_CreateWindow("KOB", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, TextScreen::kWidth * scale,
+                                   TextScreen::kHeight * scale, SDL_WINDOW_RESIZABLE);
+  if (!window_) {
+    error = std::string("cannot open a window: ") + sdl_->SDL_GetError();
+    return false;
+  }
+  sdl_->SDL_SetWindowMinimumSize(window_, TextScreen::kWidth, TextScreen::kHeight);
+  screen_surface_ = sdl_->SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(screen_->pixels()), TextScreen::kWidth,
+                                                             TextScreen::kHeight, 32, TextScreen::kWidth * 4,
+                                                             SDL_PIXELFORMAT_ARGB8888);
+  if (!screen_surface_) {
+    error = std::string("cannot draw in the window: ") + sdl_->SDL_GetError();
+    return false;
+  }
+  wake_event_ = sdl_->SDL_RegisterEvents(1);
+  sdl_->SDL_StartTextInput();
+  start_ = Clock::now();
+  redraw_all();
+  return true;
+}
+
+int64_t Window::now_ms() const {
+  if (test_ms_ >= 0) return test_ms_;
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start_).count();
+}
+
+int Window::phase() const { return int(now_ms() / kPhaseMs); }
+
+int Window::ms_to_next_phase() const { return int(kPhaseMs - now_ms() % kPhaseMs); }
+
+// Draws what changed; full: the whole window again (after a resize or an expose).
+void Window::draw(const Frame& f, bool full) {
+  if (!window_) return;
+  int p = phase();
+  drawn_phase_ = p;
+  std::vector<TextScreen::Span> spans;
+  screen_->draw(f, (p & 2) == 0, (p & 1) == 0, spans);
+  SDL_Surface* surface = sdl_->SDL_GetWindowSurface(window_);
+  if (!surface) return;
+  place_ = place(surface->w, surface->h);
+  bool hide = f.mouse_col >= 0;
+  if (hide != pointer_hidden_) {
+    sdl_->SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
+    pointer_hidden_ = hide;
+  }
+  if (full) {
+    sdl_->SDL_FillRect(surface, nullptr, 0);
+    spans.clear();
+    int rows = TextScreen::kHeight / screen_->cell_height();
+    for (int r = 0; r < rows; ++r) spans.push_back({r, 0, 79});
+  }
+  std::vector<SDL_Rect> rects;
+  const int h = screen_->cell_height(), s = place_.scale;
+  for (const TextScreen::Span& span : spans) {
+    SDL_Rect src{span.first * 8, span.row * h, (span.last - span.first + 1) * 8, h};
+    SDL_Rect dst{place_.x + src.x * s, place_.y + src.y * s, src.w * s, src.h * s};
+    SDL_Rect shown = dst;
+    sdl_->SDL_UpperBlitScaled(screen_surface_, &src, surface, &dst);
+    rects.push_back(shown);
+  }
+  if (full) sdl_->SDL_UpdateWindowSurface(window_);
+  else if (!rects.empty()) sdl_->SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
+}
+
+void Window::redraw_all() {
+  if (child_) {
+    draw(child_->frame(), true);
+  } else if (have_frame_) {
+    draw(last_frame_, true);
+  } else if (window_) {
+    SDL_Surface* surface = sdl_->SDL_GetWindowSurface(window_);
+    if (surface) sdl_->SDL_FillRect(surface, nullptr, 0);
+    sdl_->SDL_UpdateWindowSurface(window_);
+  }
+}
+
+void Window::present(const Frame& frame) {
+  size_t n = size_t(frame.cols) * size_t(frame.rows) * 2;
+  last_cells_.assign(frame.cells, frame.cells + n);
+  last_frame_ = frame;
+  last_frame_.cells = last_cells_.data();
+  have_frame_ = true;
+  draw(last_frame_, false);
+}
+
+void Window::cell_at(int x, int y, int& col, int& row) const {
+  int s = std::max(1, place_.scale), h = screen_ ? screen_->cell_height() : 16;
+  int px = (x - place_.x) / s, py = (y - place_.y) / s;
+  int cols = have_frame_ ? std::min(last_frame_.cols, 80) : 80;
+  int rows = have_frame_ ? last_frame_.rows : 25;
+  col = std::clamp(x < place_.x ? 0 : px / 8, 0, cols - 1);
+  row = std::clamp(y < place_.y ? 0 : py / h, 0, rows - 1);
+}
+
+// Closing the window ends the run as a hang-up of its terminal would.
+void Window::hang_up() {
+  raise(SIGHUP);
+  _exit(128 + SIGHUP);  // SIGHUP was ignored: end all the same
+}
+
+void Window::handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT: hang_up(); return;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESTORED: redraw_all(); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: {
+          SDL_Keymod m = sdl_->SDL_GetModState();
+          keyboard_.sync_locks(m & KMOD_CAPS, m & KMOD_NUM, m & KMOD_SCROLL, scratch_);
+          break;
+        }
+        case SDL_WINDOWEVENT_FOCUS_LOST: keyboard_.release_all(scratch_); break;
+        case SDL_WINDOWEVENT_CLOSE: hang_up(); return;
+        default: break;
+      }
+      return;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      bool down = e.type == SDL_KEYDOWN;
+      SDL_Keycode sym = e.key.keysym.sym;
+      if (sym == SDLK_F11 && !(e.key.keysym.mod & (KMOD_SHIFT | KMOD_CTRL | KMOD_ALT))) {
+        if (down && !e.key.repeat) {
+          bool full = sdl_->SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+          sdl_->SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        }
+        return;
+      }
+      size_t before = scratch_.size();
+      keyboard_.key(sym, down, e.key.repeat != 0, scratch_);
+      if (child_) {
+        // The child has the keys; the shift state still follows the real one.
+        scratch_.erase(std::remove_if(scratch_.begin() + long(before), scratch_.end(),
+                                      [](const InputEvent& ev) { return ev.kind == InputEvent::Kind::Key; }),
+                       scratch_.end());
+        std::vector<InputEvent> chord;
+        keyboard_.flush(chord);  // the child's text comes from SDL itself
+        if (down) child_->key(sym, e.key.keysym.mod);
+      }
+      return;
+    }
+    case SDL_TEXTINPUT:
+      if (child_) child_->text(e.text.text);
+      else keyboard_.text(e.text.text, scratch_);
+      return;
+    case SDL_MOUSEMOTION: {
+      if (child_) return;
+      int col, row;
+      cell_at(e.motion.x, e.motion.y, col, row);
+      if (col == mouse_col_ && row == mouse_row_) return;
+      mouse_col_ = col, mouse_row_ = row;
+      scratch_.push_back(InputEvent::mouse(col, row));
+      return;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      if (child_) return;
+      int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1
+                 : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
+      if (button < 0) return;
+      int col, row;
+      cell_at(e.button.x, e.button.y, col, row);
+      mouse_col_ = col, mouse_row_ = row;
+      scratch_.push_back(InputEvent::mouse(col, row, button, e.type == SDL_MOUSEBUTTONDOWN));
+      return;
+    }
+    default: return;
+  }
+}
+
+// One change of the shift state per poll: the program compares the byte of
+// one poll with the next, so a press and its release must not come together.
+void Window::deliver(std::vector<InputEvent>& out) {
+  while (!pending_.empty()) {
+    InputEvent e = pending_.front();
+    pending_.pop_front();
+    out.push_back(e);
+    if (e.kind == InputEvent::Kind::Shift) break;
+  }
+}
+
+void Window::poll(int timeout_ms, std::vector<InputEvent>& out) {
+  if (!pending_.empty()) {
+    deliver(out);
+    return;
+  }
+  if (!window_) return;
+  Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(0, timeout_ms));
+  for (;;) {
+    int wait = int(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+    wait = std::max(0, wait);
+    if (have_frame_ && (screen_->blinks() || screen_->cursor_blinks())) wait = std::min(wait, ms_to_next_phase());
+    SDL_Event e;
+    if (sdl_->SDL_WaitEventTimeout(&e, wait)) {
+      handle(e);
+      while (sdl_->SDL_PollEvent(&e)) handle(e);
+      keyboard_.flush(scratch_);
+    }
+    if (have_frame_ && phase() != drawn_phase_) draw(last_frame_, false);
+    if (!scratch_.empty()) {
+      pending_.insert(pending_.end(), scratch_.begin(), scratch_.end());
+      scratch_.clear();
+      deliver(out);
+      return;
+    }
+    if (Clock::now() >= deadline) return;
+  }
+}
+
+void Window::set_window_size(int w, int h) {
+  if (window_) sdl_->SDL_SetWindowSize(window_, w, h);
+}
+
+bool Window::read_pixels(std::vector<uint32_t>& out, int& w, int& h) {
+  if (!window_) return false;
+  SDL_Surface* s = sdl_->SDL_GetWindowSurface(window_);
+  if (!s || s->format->BytesPerPixel != 4) return false;
+  w = s->w, h = s->h;
+  out.resize(size_t(w) * size_t(h));
+  for (int y = 0; y < h; ++y) {
+    const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch));
+    for (int x = 0; x < w; ++x) {
+      uint32_t v = row[x];
+      uint8_t r = uint8_t((v & s->format->Rmask) >> s->format->Rshift);
+      uint8_t g = uint8_t((v & s->format->Gmask) >> s->format->Gshift);
+      uint8_t b = uint8_t((v & s->format->Bmask) >> s->format->Bshift);
+      out[size_t(y) * size_t(w) + size_t(x)] = uint32_t(r) << 16 | uint32_t(g) << 8 | b;
+    }
+  }
+  return true;
+}
+
+}  // namespace host::window

@@ -1,0 +1,140 @@
+// Child programs inside the window: a pseudo-terminal drawn on the PC screen.
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "host/sdl/sdl_library.h"
+#include "host/window/child_screen.h"
+#include "host/window/window.h"
+
+namespace host::window {
+namespace {
+
+// With the cursor hidden nothing blinks: the child's output alone wakes the loop.
+constexpr int kWaitForeverMs = 1000;
+
+}  // namespace
+
+// The child's terminal: a pseudo-terminal of 80 x 25 that starts on the
+// program's last screen.
+void Window::suspend() {
+  close_child();
+  pending_.clear();
+  master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  char name[128];
+  if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0 || ptsname_r(master_, name, sizeof name) != 0) {
+    close_child();
+    return;
+  }
+  slave_ = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (slave_ < 0) {
+    close_child();
+    return;
+  }
+  winsize ws{};
+  ws.ws_row = ChildScreen::kRows;
+  ws.ws_col = ChildScreen::kCols;
+  ioctl(master_, TIOCSWINSZ, &ws);
+  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+  Frame start = last_frame_;
+  if (!have_frame_) start = Frame{};
+  child_ = std::make_unique<ChildScreen>(start);
+  draw(child_->frame(), false);
+}
+
+void Window::close_child() {
+  child_.reset();
+  if (slave_ >= 0) ::close(slave_);
+  if (master_ >= 0) ::close(master_);
+  slave_ = master_ = -1;
+}
+
+void Window::resume() {
+  close_child();
+  // The next present draws the program's screen whole.
+  screen_->invalidate();
+}
+
+void Window::write_to_child() {
+  std::string in = child_->take_input();
+  const char* p = in.data();
+  size_t left = in.size();
+  while (left > 0) {
+    ssize_t n = ::write(master_, p, left);
+    if (n <= 0) break;  // a child that reads nothing loses what it did not read
+    p += n;
+    left -= size_t(n);
+  }
+}
+
+void Window::serve(int ended_fd) {
+  if (!child_ || master_ < 0 || !window_) return;
+  child_ended_ = false;
+  int stop[2];
+  if (pipe2(stop, O_CLOEXEC) != 0) return;
+  // The child's output and its end wake the event loop, which alone may touch the window.
+  std::thread reader([this, ended_fd, stop_fd = stop[0]] {
+    for (;;) {
+      pollfd fds[3] = {{master_, POLLIN, 0}, {ended_fd, POLLIN, 0}, {stop_fd, POLLIN, 0}};
+      if (::poll(fds, 3, -1) < 0) continue;
+      if (fds[2].revents) return;
+      bool got = false;
+      if (fds[0].revents & POLLIN) {
+        char buf[4096];
+        ssize_t n = ::read(master_, buf, sizeof buf);
+        if (n > 0) {
+          std::lock_guard<std::mutex> lock(child_mutex_);
+          child_output_.append(buf, size_t(n));
+          got = true;
+        }
+      }
+      if (fds[1].revents) child_ended_ = true;
+      if (got || child_ended_) {
+        SDL_Event e{};
+        e.type = wake_event_;
+        sdl_->SDL_PushEvent(&e);
+      }
+      if (child_ended_) return;
+    }
+  });
+  while (!child_ended_) {
+    SDL_Event e;
+    int wait = child_->frame().cursor_hidden ? kWaitForeverMs : ms_to_next_phase();
+    if (sdl_->SDL_WaitEventTimeout(&e, wait)) {
+      do {
+        if (e.type != wake_event_) handle(e);
+      } while (sdl_->SDL_PollEvent(&e));
+    }
+    std::string out;
+    {
+      std::lock_guard<std::mutex> lock(child_mutex_);
+      out.swap(child_output_);
+    }
+    if (!out.empty()) child_->feed(out.data(), out.size());
+    write_to_child();
+    draw(child_->frame(), false);
+  }
+  (void)!::write(stop[1], "x", 1);
+  reader.join();
+  ::close(stop[0]);
+  ::close(stop[1]);
+  // What the child wrote last.
+  char buf[4096];
+  ssize_t n;
+  while ((n = ::read(master_, buf, sizeof buf)) > 0) child_->feed(buf, size_t(n));
+  {
+    std::lock_guard<std::mutex> lock(child_mutex_);
+    child_->feed(child_output_.data(), child_output_.size());
+    child_output_.clear();
+  }
+  draw(child_->frame(), false);
+  // Keys for the program: the shift changes made while the child ran.
+  pending_.insert(pending_.end(), scratch_.begin(), scratch_.end());
+  scratch_.clear();
+}
+
+}  // namespace host::window
