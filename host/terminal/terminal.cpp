@@ -148,6 +148,7 @@ void Terminal::suspend() {
   f.mouse_col = f.mouse_row = -1;
   f.cursor_hidden = false;
   std::string out;
+  text.set_in_place(true);
   text.render(f, out);
   out += caps_.cursor_shape ? kPlainCursor : kPlainConsoleCursor;
   write_str(out_fd_, out);
@@ -210,7 +211,7 @@ void Terminal::poll(int timeout_ms, std::vector<InputEvent>& out) {
     if (console_.available() && input_taken_ && console_.poll_shift(scratch_))
       parser_.set_legacy_mods(console_.mods());
     if (!scratch_.empty()) {
-      clamp_mouse(scratch_);
+      map_mouse(scratch_);
       pending_.insert(pending_.end(), scratch_.begin(), scratch_.end());
       scratch_.clear();
       deliver(out);
@@ -258,14 +259,18 @@ void Terminal::take_wake_up() {
   }
 }
 
-// A terminal larger than the screen reports cells the PC's mouse never reaches.
-void Terminal::clamp_mouse(std::vector<InputEvent>& events) const {
+// Terminal cells to screen cells, through the offset of a centred screen;
+// while the notice stands in for the screen there is nothing to point at.
+void Terminal::map_mouse(std::vector<InputEvent>& events) const {
   int cols = have_frame_ ? last_frame_.cols : kPcCols, rows = have_frame_ ? last_frame_.rows : kPcRows;
+  Layout layout = layout_for(renderer_.cols(), renderer_.rows(), cols, rows);
+  auto is_mouse = [](const InputEvent& e) { return e.kind == InputEvent::Kind::Mouse; };
+  if (!layout.fits) {
+    events.erase(std::remove_if(events.begin(), events.end(), is_mouse), events.end());
+    return;
+  }
   for (InputEvent& e : events)
-    if (e.kind == InputEvent::Kind::Mouse) {
-      e.col = std::min(e.col, cols - 1);
-      e.row = std::min(e.row, rows - 1);
-    }
+    if (is_mouse(e)) terminal_to_screen(layout, cols, rows, e.col, e.row);
 }
 
 void Terminal::wait_for_replies() {
