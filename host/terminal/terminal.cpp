@@ -19,6 +19,9 @@ namespace {
 // Each mode as it is set and as it is undone.
 constexpr const char* kMouseOn = "\x1b[?1003h\x1b[?1006h";
 constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
+// Meta and Alt as an Esc before the key, not as a character with its top bit set.
+constexpr const char* kMetaEscOn = "\x1b[?1036h\x1b[?1039h";
+constexpr const char* kMetaEscOff = "\x1b[?1039l\x1b[?1036l";
 constexpr const char* kFocusOn = "\x1b[?1004h";
 constexpr const char* kFocusOff = "\x1b[?1004l";
 constexpr const char* kAltScreenOn = "\x1b[?1049h";
@@ -78,8 +81,8 @@ void Terminal::take_first_time() {
 void Terminal::take_input(bool with_kitty) {
   if (input_taken_) return;
   undo::enter_raw_mode();
-  undo::push(Undo::Mouse, kMouseOn, kMouseOff);
   undo::push(Undo::Focus, kFocusOn, kFocusOff);
+  undo::push(Undo::Meta, kMetaEscOn, kMetaEscOff);
   if (with_kitty) push_kitty();
   input_taken_ = true;
 }
@@ -118,9 +121,18 @@ void Terminal::present(const Frame& frame) {
   last_frame_ = frame;
   last_frame_.cells = last_cells_.data();
   have_frame_ = true;
+  report_mouse(frame.mouse_col >= 0);
   out_buf_.clear();
   renderer_.render(last_frame_, out_buf_);
   write_str(out_fd_, out_buf_);
+}
+
+// The driver shows its cursor exactly while the program's mouse is on; only
+// then does the terminal report the mouse, else its clicks select text.
+void Terminal::report_mouse(bool on) {
+  if (!input_taken_ || on == undo::has(Undo::Mouse)) return;
+  if (on) undo::push(Undo::Mouse, kMouseOn, kMouseOff);
+  else undo::undo_one(Undo::Mouse);
 }
 
 void Terminal::redraw() {
@@ -157,6 +169,7 @@ void Terminal::suspend() {
 void Terminal::resume() {
   if (!taken_) return;
   take_input(true);
+  if (have_frame_) report_mouse(last_frame_.mouse_col >= 0);
   last_time_ = Clock::now();
 }
 

@@ -37,6 +37,7 @@ class Terminal final : public Display, public Input {
   void push_kitty();
   void read_size();
   void redraw();
+  void report_mouse(bool on);
   void learn_from_replies();
   void deliver(std::vector<InputEvent>& out);
   void wait_for_input(Clock::time_point deadline);
