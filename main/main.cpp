@@ -37,7 +37,7 @@ int run_program(int argc, char** argv) {
   host::terminal::Terminal terminal(STDIN_FILENO, STDOUT_FILENO);
 
   host::Bindings bindings{&terminal, &terminal, &clock,       &speaker,     &printer,
-                          &drives,   &interpreter, &environment, &machine};
+                          &drives,   &interpreter, &environment, &machine, &drives};
   auto k = std::make_unique<kob::Kob>(bindings);
 
   // The program's own path comes from the host's record, never from argv[0].

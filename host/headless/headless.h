@@ -48,10 +48,12 @@ class Display final : public host::Display {
   void present(const Frame& f) override;
   void suspend() override { ++suspends; }
   void resume() override { ++resumes; }
+  void set_title(const std::string& t) override { title = t; }
   // The last frame shown, as text lines (code page 437 bytes).
   std::string text() const;
   std::vector<uint8_t> cells;
   Frame last;
+  std::string title;
   int presents = 0, suspends = 0, resumes = 0;
 };
 
@@ -142,8 +144,8 @@ struct Machine {
   Environment environment;
   MachineInfo machine;
 
-  Bindings bindings(DosFs* dos) {
-    return Bindings{&display, &input, &clock, &audio, &printer, dos, &interpreter, &environment, &machine};
+  Bindings bindings(DosFs* dos, HostPaths* paths = nullptr) {
+    return Bindings{&display, &input, &clock, &audio, &printer, dos, &interpreter, &environment, &machine, paths};
   }
 };
 

@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "host/terminal/signals.h"
+#include "host/terminal/title.h"
 #include "host/terminal/tty.h"
 
 namespace host::terminal {
@@ -22,6 +23,9 @@ constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l"
 // Meta and Alt as an Esc before the key, not as a character with its top bit set.
 constexpr const char* kMetaEscOn = "\x1b[?1036h\x1b[?1039h";
 constexpr const char* kMetaEscOff = "\x1b[?1039l\x1b[?1036l";
+// The terminal keeps the user's title on its own stack meanwhile.
+constexpr const char* kTitlePush = "\x1b[22;0t";
+constexpr const char* kTitlePop = "\x1b[23;0t";
 constexpr const char* kFocusOn = "\x1b[?1004h";
 constexpr const char* kFocusOff = "\x1b[?1004l";
 constexpr const char* kAltScreenOn = "\x1b[?1049h";
@@ -103,6 +107,7 @@ void Terminal::take_screen() {
   undo::push(Undo::Cursor, "", caps_.cursor_shape ? kCursorRestore : kConsoleCursorRestore);
   if (kitty || !probe_.decided()) push_kitty();
   screen_taken_ = true;
+  show_title();
   read_size();
   renderer_.invalidate();
 }
@@ -182,7 +187,22 @@ int Terminal::elapsed_ms() {
 
 void Terminal::learn_from_replies() {
   if (!probe_.decide(parser_, caps_)) return;
-  if (!caps_.kitty_keyboard && undo::has(Undo::Kitty)) undo::undo_to(Undo::Kitty);
+  if (!caps_.kitty_keyboard && undo::has(Undo::Kitty)) {
+    undo::undo_to(Undo::Kitty);
+    show_title();  // it lay above the flags
+  }
+}
+
+void Terminal::set_title(const std::string& title) {
+  title_ = title;
+  if (undo::has(Undo::Title)) write_str(out_fd_, title_sequence(title_));
+  else show_title();
+}
+
+void Terminal::show_title() {
+  if (!screen_taken_ || title_.empty() || undo::has(Undo::Title)) return;
+  undo::push(Undo::Title, kTitlePush, kTitlePop);
+  write_str(out_fd_, title_sequence(title_));
 }
 
 // Reads what the terminal sent; false when it is gone.

@@ -243,6 +243,34 @@ TEST_F(TerminalPty, ReportsTheMouseOnlyWhileTheProgramsMouseIsOn) {
   EXPECT_NE(pty.output().find("\x1b[?1003l"), std::string::npos) << "switched off at the end";
 }
 
+// The user's title is kept on the terminal's stack while ours shows, and
+// comes back on the way out and before a child program.
+TEST_F(TerminalPty, TitleIsPushedSetAndPopped) {
+  Pty pty;
+  std::vector<uint8_t> cells(80 * 25 * 2, 0);
+  Frame f;
+  f.cells = cells.data();
+  {
+    Terminal t(pty.slave, pty.slave);
+    t.set_title("/home/u/Report for March.doc");
+    EXPECT_EQ(pty.output(), "") << "nothing before the screen is taken";
+    t.present(f);
+    std::string shown = pty.output();
+    EXPECT_TRUE(increasing(order_of(shown, {"\x1b[?1049h", "\x1b[22;0t", "\x1b]2;/home/u/Report for March.doc\x1b\\"})))
+        << testing::PrintToString(shown);
+    t.set_title("/home/u/Report for April.doc");
+    EXPECT_EQ(pty.output(), "\x1b]2;/home/u/Report for April.doc\x1b\\");
+    t.suspend();
+    EXPECT_NE(pty.output().find("\x1b[23;0t"), std::string::npos);
+    t.resume();
+    t.present(f);
+    shown = pty.output();
+    EXPECT_TRUE(increasing(order_of(shown, {"\x1b[22;0t", "\x1b]2;/home/u/Report for April.doc"})));
+  }
+  std::string back = pty.output();
+  EXPECT_TRUE(increasing(order_of(back, {"\x1b[23;0t", "\x1b[?1049l"}))) << testing::PrintToString(back);
+}
+
 // Each ending signal gives the terminal back and ends the process by that signal.
 TEST_F(TerminalPty, SignalsRestoreTheTerminalAndEndTheProcessAsTheyWould) {
   for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT}) {
