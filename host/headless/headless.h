@@ -12,7 +12,7 @@ namespace host::headless {
 
 // One step of a scripted session, applied at one poll of the input.
 struct Step {
-  enum class Kind { Key, Shift, Mouse, Idle, Clock };
+  enum class Kind { Key, Shift, Mouse, Refused, Idle, Clock };
   Kind kind = Kind::Idle;
   InputEvent event;
   int count = 1;       // Idle: polls that bring nothing
@@ -25,6 +25,7 @@ struct Step {
   static Step mouse(int col, int row, int button = -1, bool pressed = false) {
     return {Kind::Mouse, InputEvent::mouse(col, row, button, pressed)};
   }
+  static Step refused() { return {Kind::Refused, InputEvent::refused()}; }
   static Step idle(int polls = 1) {
     Step s;
     s.count = polls;

@@ -65,7 +65,7 @@ TEST(InputParser, AltPrefixAndText) {
       {"\x1b\r", "k001C"}, {"\x1b\x7f", "k000E"},
       {"\xc3\xa9", "k8200"},  // é
       {"\xe2\x96\x91", "kB000"},  // ░ typed
-      {"\xe2\x82\xac", ""},       // € has no code page 437 glyph
+      {"\xe2\x82\xac", "refused"},  // € has no code page 437 glyph
   });
 }
 
