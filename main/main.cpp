@@ -59,7 +59,7 @@ int run_program(int argc, char** argv) {
   }
 
   host::Bindings bindings{display, input,        &clock,       &speaker, &printer,
-                          &drives, &interpreter, &environment, &machine};
+                          &drives,  &interpreter, &environment, &machine, &drives};
   auto k = std::make_unique<kob::Kob>(bindings);
 
   // The program's own path comes from the host's record, never from argv[0].

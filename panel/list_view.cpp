@@ -2,8 +2,10 @@
 #include "panel/list_view.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "platform/console.h"
+#include "platform/title.h"
 #include "ui/colors.h"
 #include "ui/draw.h"
 
@@ -16,6 +18,13 @@ constexpr int kListLeft = 19, kListRight = 70, kListBottom = 24;
 void format_page_row(PanelScreen& k, const FileEntry& e) {
   snprintf(k.panel.line_buf, sizeof k.panel.line_buf, " %12s   %5s   %6ld Bytes", e.name, e.attr_text,
            long(e.size));
+}
+
+// The directory's own two entries name where entering them leads.
+const char* dos_name_of(const FileEntry& e) {
+  if (!strcmp(e.attr_text, " CD..")) return "..";
+  if (!strcmp(e.attr_text, "CD\\ ")) return "\\";
+  return e.name;
 }
 
 }  // namespace
@@ -56,6 +65,8 @@ void draw_selected_row(PanelScreen& k, int attr) {
   snprintf(p.line_buf, sizeof p.line_buf, "      %12s   %5s   %6ld Bytes         ", e.name, e.attr_text,
            long(e.size));
   put_text_direct(k, 20, p.cursor_row + kFirstRow, attr, p.line_buf);
+  // Wherever the bar lands, the title tells the long name behind the 8.3 one.
+  if (attr == pair_attr(k.color_scheme.bar_color)) show_selected_name(k, dos_name_of(e));
 }
 
 }  // namespace kob

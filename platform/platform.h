@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "host/api/bindings.h"
@@ -62,6 +63,7 @@ struct Platform {
   u32 rand_state = 1;
   std::function<int()> break_handler;
   std::vector<host::InputEvent> events;  // scratch for the input poll
+  std::string title;                     // what the display's title was last given
 };
 
 }  // namespace kob

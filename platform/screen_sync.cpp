@@ -3,6 +3,13 @@
 namespace kob {
 namespace {
 
+// The error tone of a typed character the code page does not have.
+struct Tone {
+  int freq;
+  double ms;
+};
+constexpr Tone kRefusedTone = {100, 60};
+
 host::Frame make_frame(Platform& pf) {
   const pc::VideoBios& v = pf.pc.video;
   host::Frame f;
@@ -42,6 +49,10 @@ void apply(Platform& pf, const host::InputEvent& e) {
     case host::InputEvent::Kind::Mouse:
       pf.pc.mouse.move_to_cell(e.col, e.row);
       if (e.button >= 0) pf.pc.mouse.button(e.button, e.pressed);
+      break;
+    case host::InputEvent::Kind::Refused:
+      // Nothing goes in, and the user hears that nothing did.
+      if (pf.host.audio) pf.host.audio->tone(kRefusedTone.freq, kRefusedTone.ms);
       break;
   }
 }

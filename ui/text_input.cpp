@@ -51,7 +51,8 @@ void read_line(Platform& pf, char* buffer, int field_length) {
         move_cursor(pf, c, at);
         --typed;
       }
-    } else if (key >= 32 && key <= 126) {
+    } else if ((key >= 32 && key <= 126) || (key >= 128 && key <= 255)) {
+      // The code page's upper half too: names in other scripts (é is 82h).
       console_print(pf, "%c", key);
       buffer[typed++] = char(key);
     }

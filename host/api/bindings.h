@@ -4,6 +4,7 @@
 #include "host/api/display.h"
 #include "host/api/dosfs.h"
 #include "host/api/environment.h"
+#include "host/api/host_paths.h"
 #include "host/api/input.h"
 #include "host/api/interpreter.h"
 #include "host/api/printer.h"
@@ -21,6 +22,7 @@ struct Bindings {
   Interpreter* interpreter = nullptr;
   Environment* environment = nullptr;
   MachineInfo* machine = nullptr;
+  HostPaths* paths = nullptr;  // for the display's title alone
 };
 
 }  // namespace host

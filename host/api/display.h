@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace host {
 
@@ -26,6 +27,8 @@ class Display {
   virtual void suspend() {}
   // ...and takes it back; the next present redraws everything.
   virtual void resume() {}
+  // The title the display carries (UTF-8): the selected entry's host path.
+  virtual void set_title(const std::string& /*title*/) {}
 };
 
 }  // namespace host

@@ -4,8 +4,8 @@
 namespace host {
 
 // The host files behind the DOS drives. Only bindings that hand those files
-// to host programs, and main/ which wires them, use this: the program works
-// through DosFs alone.
+// to host programs, main/ which wires them, and the platform for the
+// display's title use this: the program works through DosFs alone.
 class HostPaths {
  public:
   virtual ~HostPaths() = default;

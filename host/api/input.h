@@ -17,7 +17,8 @@ enum ShiftBit : uint8_t {
 };
 
 struct InputEvent {
-  enum class Kind : uint8_t { Key, Shift, Mouse };
+  // Refused: a typed character the PC's code page does not have.
+  enum class Kind : uint8_t { Key, Shift, Mouse, Refused };
   Kind kind = Kind::Key;
   // Key: a BIOS key as (character, scan code); an extended key has character 0.
   uint8_t ch = 0;
@@ -42,6 +43,11 @@ struct InputEvent {
     e.set = set;
     e.clear = clear;
     e.toggle = toggle;
+    return e;
+  }
+  static InputEvent refused() {
+    InputEvent e;
+    e.kind = Kind::Refused;
     return e;
   }
   static InputEvent mouse(int col, int row, int button = -1, bool pressed = false) {

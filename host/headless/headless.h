@@ -12,7 +12,7 @@ namespace host::headless {
 
 // One step of a scripted session, applied at one poll of the input.
 struct Step {
-  enum class Kind { Key, Shift, Mouse, Idle, Clock };
+  enum class Kind { Key, Shift, Mouse, Refused, Idle, Clock };
   Kind kind = Kind::Idle;
   InputEvent event;
   int count = 1;       // Idle: polls that bring nothing
@@ -25,6 +25,7 @@ struct Step {
   static Step mouse(int col, int row, int button = -1, bool pressed = false) {
     return {Kind::Mouse, InputEvent::mouse(col, row, button, pressed)};
   }
+  static Step refused() { return {Kind::Refused, InputEvent::refused()}; }
   static Step idle(int polls = 1) {
     Step s;
     s.count = polls;
@@ -48,10 +49,12 @@ class Display final : public host::Display {
   void present(const Frame& f) override;
   void suspend() override { ++suspends; }
   void resume() override { ++resumes; }
+  void set_title(const std::string& t) override { title = t; }
   // The last frame shown, as text lines (code page 437 bytes).
   std::string text() const;
   std::vector<uint8_t> cells;
   Frame last;
+  std::string title;
   int presents = 0, suspends = 0, resumes = 0;
 };
 
@@ -142,8 +145,8 @@ struct Machine {
   Environment environment;
   MachineInfo machine;
 
-  Bindings bindings(DosFs* dos) {
-    return Bindings{&display, &input, &clock, &audio, &printer, dos, &interpreter, &environment, &machine};
+  Bindings bindings(DosFs* dos, HostPaths* paths = nullptr) {
+    return Bindings{&display, &input, &clock, &audio, &printer, dos, &interpreter, &environment, &machine, paths};
   }
 };
 

@@ -274,7 +274,10 @@ void InputParser::key(Key k, uint8_t mods, int event, Events& out) {
 void InputParser::text(char32_t cp, Events& out) {
   if (cp < kFirstPrintable || cp == kDelete) return;
   int ch = common::unicode_to_cp437(cp);
-  if (ch < 0) return;
+  if (ch < 0) {
+    out.push_back(InputEvent::refused());
+    return;
+  }
   uint8_t scan = ch < int(kFirstNonAscii) ? scan_of_ascii(uint8_t(ch)) : 0;
   out.push_back(InputEvent::key(uint8_t(ch), scan));
 }

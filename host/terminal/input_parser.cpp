@@ -34,6 +34,11 @@ constexpr ControlKey kControlKeys[] = {
     {0x08, Key::Backspace, 0}, {0x7F, Key::Backspace, 0},
 };
 
+// Ctrl+Space (also Ctrl+@ and Ctrl+2) sends NUL in every terminal and
+// through tmux and screen, needs no Alt, and types nothing the program
+// binds: it stands in for Caps Lock, the mouse's switch.
+constexpr uint8_t kCapsLockStandIn = 0x00;
+
 const ControlKey* control_key(uint8_t c) {
   for (const ControlKey& k : kControlKeys)
     if (k.byte == c) return &k;
@@ -101,6 +106,10 @@ size_t InputParser::parse_at(size_t i, Events& out) {
   }
   if (const ControlKey* k = control_key(c)) {
     key(k->key, k->mods, kPressEvent, out);
+    return 1;
+  }
+  if (c == kCapsLockStandIn && stand_ins_) {
+    out.push_back(InputEvent::shift(0, 0, kCapsLock));
     return 1;
   }
   if (c < kFirstPrintable) {

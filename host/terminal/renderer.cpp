@@ -5,6 +5,7 @@
 
 #include "host/common/cp437.h"
 #include "host/common/utf8.h"
+#include "host/terminal/layout.h"
 
 namespace host::terminal {
 namespace {
@@ -62,6 +63,7 @@ void Renderer::invalidate() {
   attr_ = -1;
   cursor_visible_ = -1;
   cursor_style_ = -1;
+  notice_.clear();
 }
 
 std::string Renderer::colour_params(uint8_t attr) const {
@@ -100,7 +102,14 @@ void Renderer::set_attr(uint8_t a, std::string& out) {
   attr_ = a;
 }
 
+// Around a screen smaller than the terminal, black blanks, whatever the
+// terminal's own background is.
+constexpr uint32_t kMarginCell = ' ';
+
 uint32_t Renderer::wanted(const Frame& f, int row, int col) const {
+  row -= top_;
+  col -= left_;
+  if (row < 0 || col < 0 || row >= f.rows || col >= f.cols) return kMarginCell;
   const uint8_t* c = f.cells + (size_t(row) * size_t(f.cols) + size_t(col)) * 2;
   uint8_t attr = c[1];
   // The mouse driver's text cursor inverts its cell's colours.
@@ -171,14 +180,14 @@ void Renderer::move_to(const Frame& f, int row, int col, std::string& out) {
 }
 
 void Renderer::show_cursor(const Frame& f, std::string& out) {
-  bool visible = !f.cursor_hidden && f.cursor_row < std::min(f.rows, rows_) && f.cursor_col < std::min(f.cols, cols_) &&
-                 f.cursor_row >= 0 && f.cursor_col >= 0;
+  bool visible = !f.cursor_hidden && f.cursor_row < f.rows && f.cursor_col < f.cols && f.cursor_row >= 0 &&
+                 f.cursor_col >= 0 && f.cursor_row + top_ < rows_ && f.cursor_col + left_ < cols_;
   if (!visible) {
     if (cursor_visible_ != 0) out += "\x1b[?25l";
     cursor_visible_ = 0;
     return;
   }
-  move_to(f, f.cursor_row, f.cursor_col, out);
+  move_to(f, f.cursor_row + top_, f.cursor_col + left_, out);
   // A cursor of half the cell or more shows as a block, else as an underline.
   int style = (f.cursor_start <= 3 && f.cursor_end >= f.cursor_start) ? 1 : 3;
   if (style != cursor_style_) {
@@ -192,17 +201,24 @@ void Renderer::show_cursor(const Frame& f, std::string& out) {
 
 void Renderer::render(const Frame& f, std::string& out) {
   if (shown_.empty()) invalidate();
+  Layout layout = in_place_ ? Layout{} : layout_for(cols_, rows_, f.cols, f.rows);
+  if (!layout.fits) {
+    render_notice(layout, out);
+    return;
+  }
+  if (!notice_.empty() || layout.col != left_ || layout.row != top_) invalidate();
+  left_ = layout.col;
+  top_ = layout.row;
   size_t start = out.size();
   if (caps_.sync_output) out += "\x1b[?2026h";
   size_t after_begin = out.size();
   if (!cleared_) {
-    // A terminal larger than the frame shows nothing outside it.
     out += "\x1b[0m\x1b[H\x1b[2J";
     attr_ = -1;
     cur_row_ = cur_col_ = 0;
     cleared_ = true;
   }
-  int rows = std::min(f.rows, rows_), cols = std::min(f.cols, cols_);
+  int rows = in_place_ ? std::min(f.rows, rows_) : rows_, cols = in_place_ ? std::min(f.cols, cols_) : cols_;
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < cols; ++c) {
       uint32_t w = wanted(f, r, c);
@@ -216,6 +232,20 @@ void Renderer::render(const Frame& f, std::string& out) {
     if (out.size() == after_begin) out.resize(start);  // nothing changed: send nothing
     else out += "\x1b[?2026l";
   }
+}
+
+// Too small a terminal shows one line saying so, once, in its own colours.
+void Renderer::render_notice(const Layout& layout, std::string& out) {
+  if (notice_ == layout.notice && !notice_.empty()) return;
+  invalidate();
+  notice_ = layout.notice;
+  out += "\x1b[0m\x1b[H\x1b[2J\x1b[?25l\x1b[";
+  append_int(out, layout.row + 1);
+  out += ';';
+  append_int(out, layout.col + 1);
+  out += 'H';
+  out += notice_;
+  cursor_visible_ = 0;
 }
 
 }  // namespace host::terminal

@@ -5,6 +5,7 @@
 
 #include "host/api/display.h"
 #include "host/terminal/capabilities.h"
+#include "host/terminal/layout.h"
 
 namespace host::terminal {
 
@@ -19,10 +20,14 @@ class Renderer {
   void set_size(int cols, int rows);
   int cols() const { return cols_; }
   int rows() const { return rows_; }
+  // The frame at the top-left corner, cut to the terminal: the text left on
+  // the main screen for a child program.
+  void set_in_place(bool on) { in_place_ = on; }
   // Another program used the terminal: the next frame clears and redraws all.
   void invalidate();
 
-  // Appends the bytes that make the terminal show frame.
+  // Appends the bytes that make the terminal show frame: centred on black
+  // in a larger terminal, a notice instead in a smaller one.
   void render(const Frame& frame, std::string& out);
 
   // The SGR colour parameters of a PC attribute, as this terminal takes them.
@@ -33,7 +38,9 @@ class Renderer {
   void move_to(const Frame& f, int row, int col, std::string& out);
   void set_attr(uint8_t attr, std::string& out);
   void put_cell(uint8_t ch, uint8_t attr, std::string& out);
+  // What terminal cell (row, col) should show.
   uint32_t wanted(const Frame& f, int row, int col) const;
+  void render_notice(const Layout& layout, std::string& out);
   void show_cursor(const Frame& f, std::string& out);
 
   const Capabilities& caps_;
@@ -44,6 +51,9 @@ class Renderer {
   int attr_ = -1;                    // -1: not known
   int cursor_visible_ = -1;          // -1: not known
   int cursor_style_ = -1;
+  int left_ = 0, top_ = 0;  // where the frame sits on the terminal
+  bool in_place_ = false;
+  std::string notice_;      // the notice shown instead of the frame, if any
 };
 
 }  // namespace host::terminal

@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "host/terminal/signals.h"
+#include "host/terminal/title.h"
 #include "host/terminal/tty.h"
 
 namespace host::terminal {
@@ -19,6 +20,12 @@ namespace {
 // Each mode as it is set and as it is undone.
 constexpr const char* kMouseOn = "\x1b[?1003h\x1b[?1006h";
 constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
+// Meta and Alt as an Esc before the key, not as a character with its top bit set.
+constexpr const char* kMetaEscOn = "\x1b[?1036h\x1b[?1039h";
+constexpr const char* kMetaEscOff = "\x1b[?1039l\x1b[?1036l";
+// The terminal keeps the user's title on its own stack meanwhile.
+constexpr const char* kTitlePush = "\x1b[22;0t";
+constexpr const char* kTitlePop = "\x1b[23;0t";
 constexpr const char* kFocusOn = "\x1b[?1004h";
 constexpr const char* kFocusOff = "\x1b[?1004l";
 constexpr const char* kAltScreenOn = "\x1b[?1049h";
@@ -78,8 +85,8 @@ void Terminal::take_first_time() {
 void Terminal::take_input(bool with_kitty) {
   if (input_taken_) return;
   undo::enter_raw_mode();
-  undo::push(Undo::Mouse, kMouseOn, kMouseOff);
   undo::push(Undo::Focus, kFocusOn, kFocusOff);
+  undo::push(Undo::Meta, kMetaEscOn, kMetaEscOff);
   if (with_kitty) push_kitty();
   input_taken_ = true;
 }
@@ -100,6 +107,7 @@ void Terminal::take_screen() {
   undo::push(Undo::Cursor, "", caps_.cursor_shape ? kCursorRestore : kConsoleCursorRestore);
   if (kitty || !probe_.decided()) push_kitty();
   screen_taken_ = true;
+  show_title();
   read_size();
   renderer_.invalidate();
 }
@@ -118,9 +126,18 @@ void Terminal::present(const Frame& frame) {
   last_frame_ = frame;
   last_frame_.cells = last_cells_.data();
   have_frame_ = true;
+  report_mouse(frame.mouse_col >= 0);
   out_buf_.clear();
   renderer_.render(last_frame_, out_buf_);
   write_str(out_fd_, out_buf_);
+}
+
+// The driver shows its cursor exactly while the program's mouse is on; only
+// then does the terminal report the mouse, else its clicks select text.
+void Terminal::report_mouse(bool on) {
+  if (!input_taken_ || on == undo::has(Undo::Mouse)) return;
+  if (on) undo::push(Undo::Mouse, kMouseOn, kMouseOff);
+  else undo::undo_one(Undo::Mouse);
 }
 
 void Terminal::redraw() {
@@ -148,6 +165,7 @@ void Terminal::suspend() {
   f.mouse_col = f.mouse_row = -1;
   f.cursor_hidden = false;
   std::string out;
+  text.set_in_place(true);
   text.render(f, out);
   out += caps_.cursor_shape ? kPlainCursor : kPlainConsoleCursor;
   write_str(out_fd_, out);
@@ -156,6 +174,7 @@ void Terminal::suspend() {
 void Terminal::resume() {
   if (!taken_) return;
   take_input(true);
+  if (have_frame_) report_mouse(last_frame_.mouse_col >= 0);
   last_time_ = Clock::now();
 }
 
@@ -168,7 +187,22 @@ int Terminal::elapsed_ms() {
 
 void Terminal::learn_from_replies() {
   if (!probe_.decide(parser_, caps_)) return;
-  if (!caps_.kitty_keyboard && undo::has(Undo::Kitty)) undo::undo_to(Undo::Kitty);
+  if (!caps_.kitty_keyboard && undo::has(Undo::Kitty)) {
+    undo::undo_to(Undo::Kitty);
+    show_title();  // it lay above the flags
+  }
+}
+
+void Terminal::set_title(const std::string& title) {
+  title_ = title;
+  if (undo::has(Undo::Title)) write_str(out_fd_, title_sequence(title_));
+  else show_title();
+}
+
+void Terminal::show_title() {
+  if (!screen_taken_ || title_.empty() || undo::has(Undo::Title)) return;
+  undo::push(Undo::Title, kTitlePush, kTitlePop);
+  write_str(out_fd_, title_sequence(title_));
 }
 
 // Reads what the terminal sent; false when it is gone.
@@ -210,7 +244,7 @@ void Terminal::poll(int timeout_ms, std::vector<InputEvent>& out) {
     if (console_.available() && input_taken_ && console_.poll_shift(scratch_))
       parser_.set_legacy_mods(console_.mods());
     if (!scratch_.empty()) {
-      clamp_mouse(scratch_);
+      map_mouse(scratch_);
       pending_.insert(pending_.end(), scratch_.begin(), scratch_.end());
       scratch_.clear();
       deliver(out);
@@ -258,14 +292,18 @@ void Terminal::take_wake_up() {
   }
 }
 
-// A terminal larger than the screen reports cells the PC's mouse never reaches.
-void Terminal::clamp_mouse(std::vector<InputEvent>& events) const {
+// Terminal cells to screen cells, through the offset of a centred screen;
+// while the notice stands in for the screen there is nothing to point at.
+void Terminal::map_mouse(std::vector<InputEvent>& events) const {
   int cols = have_frame_ ? last_frame_.cols : kPcCols, rows = have_frame_ ? last_frame_.rows : kPcRows;
+  Layout layout = layout_for(renderer_.cols(), renderer_.rows(), cols, rows);
+  auto is_mouse = [](const InputEvent& e) { return e.kind == InputEvent::Kind::Mouse; };
+  if (!layout.fits) {
+    events.erase(std::remove_if(events.begin(), events.end(), is_mouse), events.end());
+    return;
+  }
   for (InputEvent& e : events)
-    if (e.kind == InputEvent::Kind::Mouse) {
-      e.col = std::min(e.col, cols - 1);
-      e.row = std::min(e.row, rows - 1);
-    }
+    if (is_mouse(e)) terminal_to_screen(layout, cols, rows, e.col, e.row);
 }
 
 void Terminal::wait_for_replies() {

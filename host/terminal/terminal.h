@@ -25,6 +25,7 @@ class Terminal final : public Display, public Input {
   void present(const Frame& frame) override;
   void suspend() override;
   void resume() override;
+  void set_title(const std::string& title) override;
   void poll(int timeout_ms, std::vector<InputEvent>& out) override;
 
   const Capabilities& capabilities() const { return caps_; }
@@ -37,11 +38,13 @@ class Terminal final : public Display, public Input {
   void push_kitty();
   void read_size();
   void redraw();
+  void report_mouse(bool on);
+  void show_title();
   void learn_from_replies();
   void deliver(std::vector<InputEvent>& out);
   void wait_for_input(Clock::time_point deadline);
   void take_wake_up();
-  void clamp_mouse(std::vector<InputEvent>& events) const;
+  void map_mouse(std::vector<InputEvent>& events) const;
   int elapsed_ms();
   bool read_input();
   void wait_for_replies();
@@ -61,6 +64,7 @@ class Terminal final : public Display, public Input {
   bool taken_ = false, input_taken_ = false, screen_taken_ = false;
   Clock::time_point last_time_;
   std::string out_buf_;
+  std::string title_;
 };
 
 }  // namespace host::terminal

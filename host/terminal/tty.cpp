@@ -115,6 +115,18 @@ void undo_to(Undo tag) {
   }
 }
 
+void undo_one(Undo tag) {
+  SignalsHeld held;
+  for (int i = g_count - 1; i >= 0; --i)
+    if (g_entries[i].tag == tag) {
+      Entry e = g_entries[i];
+      for (int j = i; j + 1 < g_count; ++j) g_entries[j] = g_entries[j + 1];
+      g_count = g_count - 1;
+      run(e);
+      return;
+    }
+}
+
 void undo_all() noexcept {
   // From a signal handler the count may drop under us; take each entry once.
   while (g_count > 0) {

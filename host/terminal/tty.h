@@ -7,7 +7,7 @@ namespace host::terminal {
 // undos run in reverse on every way out: normal end, a hand-over to a child,
 // a fatal signal. The stack lives in static storage so that a signal
 // handler can run it (write and tcsetattr only).
-enum class Undo : unsigned char { Termios, Mouse, Focus, AltScreen, Cursor, Kitty };
+enum class Undo : unsigned char { Termios, Mouse, Focus, Meta, AltScreen, Cursor, Kitty, Title };
 
 namespace undo {
 
@@ -20,6 +20,9 @@ void push(Undo tag, const char* bytes, const char* undo_bytes);
 bool has(Undo tag);
 // Runs and drops the undos from the top down to and including tag.
 void undo_to(Undo tag);
+// Runs and drops the one undo of tag, wherever it lies: for a mode that
+// comes and goes on its own (the mouse), independent of those above it.
+void undo_one(Undo tag);
 // Runs every undo. Async-signal-safe.
 void undo_all() noexcept;
 

@@ -149,7 +149,10 @@ void Keyboard::text(const char* utf8, std::vector<InputEvent>& out) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8);
   while (char32_t cp = next_code_point(p)) {
     int ch = unicode_to_cp437(cp);
-    if (ch < 0) continue;
+    if (ch < 0) {
+      out.push_back(InputEvent::refused());  // the page lacks it: a tone, never a silent drop
+      continue;
+    }
     uint8_t scan = ch < 0x80 ? scan_of_ascii(uint8_t(ch)) : 0;
     out.push_back(InputEvent::key(uint8_t(ch), scan));
   }

@@ -283,4 +283,10 @@ bool Window::read_pixels(std::vector<uint32_t>& out, int& w, int& h) {
   return true;
 }
 
+void Window::set_title(const std::string& title) {
+  if (!window_ || title == title_) return;
+  title_ = title;
+  sdl_->SDL_SetWindowTitle(window_, title.empty() ? "KOB" : ("KOB - " + title).c_str());
+}
+
 }  // namespace host::window

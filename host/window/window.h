@@ -43,6 +43,7 @@ class Window final : public Display, public Input, public ChildTerminal {
   void present(const Frame& frame) override;
   void suspend() override;
   void resume() override;
+  void set_title(const std::string& title) override;
   void poll(int timeout_ms, std::vector<InputEvent>& out) override;
 
   int child_fd() override { return slave_; }
@@ -77,6 +78,7 @@ class Window final : public Display, public Input, public ChildTerminal {
 
   const sdl::Library* sdl_ = nullptr;
   SDL_Window* window_ = nullptr;
+  std::string title_;  // the selected entry's host path, shown after the program's name
   SDL_Surface* screen_surface_ = nullptr;
   VgaFonts fonts_;
   std::unique_ptr<TextScreen> screen_;

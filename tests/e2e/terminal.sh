@@ -41,7 +41,7 @@ done
 colours=$("${T[@]}" capture-pane -p -e | grep -o $'\e\[[0-9;]*m' | sort -u | wc -l)
 [ "$colours" -ge 3 ] || fail "too few colours ($colours)"
 "${T[@]}" capture-pane -p -e | grep -q $'\e\[[0-9;]*4[0-7]m' || fail "no background colour"
-flag_is mouse_any_flag 1 || fail "mouse reporting is not on"
+flag_is mouse_any_flag 0 || fail "mouse reporting on while the mouse is off"
 
 # A key reaches the program: Down moves the selection bar.
 before=$("${T[@]}" capture-pane -p -e)

@@ -105,7 +105,8 @@ wait_for "the main screen whole after exit" back
 from Xlib import X, display, protocol
 d = display.Display()
 def find(w):
-    if w.get_wm_name() == "KOB":
+    name = w.get_wm_name() or ""
+    if name == "KOB" or name.startswith("KOB - "):
         return w
     for c in w.query_tree().children:
         f = find(c)

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <set>
 #include <string>
 
+#include "panel/scan.h"
 #include "platform/console.h"
+#include "platform/dos.h"
+#include "ui/colors.h"
 #include "support/machine.h"
 #include "ui/draw.h"
 
@@ -152,6 +156,38 @@ TEST_F(ListViewTest, SelectionPastTheTableShowsAnEmptyEntry) {
   p().cursor_row = 10;  // entry 350: the table has none
   draw_selected_row(k(), 41);
   EXPECT_EQ(m.text(20, 14, 50), std::string(34, ' ') + "0 Bytes" + std::string(9, ' '));
+}
+
+// The bar names the entry by its 8.3 name; the display's title carries its
+// host path, long name and all, and follows the bar.
+TEST_F(ListViewTest, TheBarPutsTheSelectedHostPathInTheTitle) {
+  m.disk.write("Report for March.doc");
+  m.disk.write("Report for April.doc");
+  m.disk.write("SUB/inner file.txt");
+  ASSERT_EQ(change_dir(k(), "SUB"), 0);
+  scan_directory(k());
+  const int bar = pair_attr(k().color_scheme.bar_color);
+  const std::string& title = m.hw.display.title;
+  struct Case {
+    int row;
+    std::string host;
+  };
+  const Case cases[] = {{2, "/SUB/inner file.txt"}, {1, ""}, {0, ""}};  // DOWN and ROOT lead to C:\ here
+  for (const Case& c : cases) {
+    p().cursor_row = i16(c.row);
+    draw_selected_row(k(), bar);
+    EXPECT_EQ(title, m.disk.path() + c.host) << c.row;
+  }
+  ASSERT_EQ(change_dir(k(), ".."), 0);
+  scan_directory(k());
+  std::set<std::string> seen;
+  for (int row = 0; row < p().file_count; ++row) {
+    p().cursor_row = i16(row);
+    draw_selected_row(k(), bar);
+    seen.insert(title);
+  }
+  EXPECT_EQ(seen, (std::set<std::string>{m.disk.path() + "/Report for March.doc", m.disk.path() + "/Report for April.doc",
+                                        m.disk.path() + "/SUB"}));
 }
 
 }  // namespace

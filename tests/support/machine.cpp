@@ -58,7 +58,7 @@ TestMachine::TestMachine(const std::string& start_dir_relative) {
   config.cwd = (fs::path(disk.path()) / start_dir_relative).lexically_normal().string();
   if (config.cwd.size() > 1 && config.cwd.back() == '/') config.cwd.pop_back();
   drives = std::make_unique<host::dosfs::Drives>(config);
-  kob = std::make_unique<Kob>(hw.bindings(drives.get()));
+  kob = std::make_unique<Kob>(hw.bindings(drives.get(), drives.get()));
 }
 
 void TestMachine::list_one(const char* name, const char* attr_text) {

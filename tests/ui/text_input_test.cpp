@@ -62,8 +62,11 @@ TEST_F(TextInputTest, ReadLineCases) {
       {"Backspace takes back one character",
        {keys::ch('a'), keys::ch('b'), keys::backspace(), keys::ch('c'), keys::enter()}, 5, "ac", "ac   #"},
       {"function, cursor and control keys are ignored",
-       {keys::F(1), keys::up(), keys::ch('\t'), Step::key(127), Step::key(200), keys::ch('z'), keys::enter()},
+       {keys::F(1), keys::up(), keys::ch('\t'), Step::key(127), keys::ch('z'), keys::enter()},
        5, "z", "z    #"},
+      {"the code page's upper half goes in as typed: caf\x82 is caf\xc3\xa9",
+       {keys::ch('c'), keys::ch('a'), keys::ch('f'), Step::key(0x82), Step::key(0xE0), keys::enter()},
+       30, "caf\x82\xe0", "caf\x82\xe0 "},
       {"30 characters end the input on the 30th",
        typed("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123"), 30, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123", ""},
   };
@@ -82,6 +85,18 @@ TEST_F(TextInputTest, ReadLineCases) {
       EXPECT_EQ(m.text(33, 14, int(c.shown.size())), c.shown);
     }
   }
+}
+
+// A character the code page lacks never reaches the line: the input layer
+// refuses it with the error tone, and the typing goes on.
+TEST_F(TextInputTest, ARefusedCharacterSoundsTheErrorToneAndTypesNothing) {
+  feed(m, {keys::ch('a'), Step::refused(), keys::ch('b'), keys::enter()});
+  char buf[16];
+  read_line(m.k(), buf, 13);
+  EXPECT_STREQ(buf, "ab");
+  ASSERT_EQ(m.hw.audio.tones.size(), 1u);
+  EXPECT_EQ(m.hw.audio.tones[0].freq, 100);
+  EXPECT_GT(m.hw.audio.tones[0].length, 0);
 }
 
 TEST_F(TextInputTest, ReadLineBlanksTheFieldInTheCurrentColoursAndEndsWithALineBreak) {

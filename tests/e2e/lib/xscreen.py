@@ -24,7 +24,9 @@ d = display.Display()
 def kob_window():
     def find(w):
         try:
-            if w.get_wm_name() == "KOB" and w.get_attributes().map_state == X.IsViewable:
+            # The title is "KOB", then " - " and the selected entry's host path.
+            name = w.get_wm_name() or ""
+            if (name == "KOB" or name.startswith("KOB - ")) and w.get_attributes().map_state == X.IsViewable:
                 return w
         except Exception:
             pass

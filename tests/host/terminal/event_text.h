@@ -28,6 +28,7 @@ inline std::string describe(const std::vector<InputEvent>& events) {
         if (e.button < 0) snprintf(b, sizeof b, "m%d,%d", e.col, e.row);
         else snprintf(b, sizeof b, "m%d,%d:%d%c", e.col, e.row, e.button, e.pressed ? '+' : '-');
         break;
+      case InputEvent::Kind::Refused: snprintf(b, sizeof b, "refused"); break;
     }
     s += b;
   }

@@ -65,7 +65,7 @@ TEST(InputParser, AltPrefixAndText) {
       {"\x1b\r", "k001C"}, {"\x1b\x7f", "k000E"},
       {"\xc3\xa9", "k8200"},  // é
       {"\xe2\x96\x91", "kB000"},  // ░ typed
-      {"\xe2\x82\xac", ""},       // € has no code page 437 glyph
+      {"\xe2\x82\xac", "refused"},  // € has no code page 437 glyph
   });
 }
 
@@ -103,8 +103,11 @@ TEST(InputParser, StandInChordsRaiseAndDropOneBit) {
       {"\x1b" "c", "s+04 s-04"}, {"\x1b" "a", "s+08 s-08"}, {"\x1bm", "s^40"},
       {"\x1bx", "k002D"}, {"\x1b[1;2D", "k004B"},
   });
+  // Ctrl+Space (NUL) is Caps Lock, the mouse's switch, with no Alt needed.
+  EXPECT_EQ(parse(p, {std::string_view("\0", 1)}), "s^40");
   InputParser off;
   expect_table(off, {{"\x1b[1;5D", "k0073"}, {"\x1bl", "k0026"}});
+  EXPECT_EQ(parse(off, {std::string_view("\0", 1)}), "k0003");
 }
 
 TEST(InputParser, KittyBareModifiers) {

@@ -22,6 +22,8 @@ inline std::string event_fault(const InputEvent& e) {
       if (e.col < 0 || e.row < 0) return "mouse off the screen";
       if (e.button < -1 || e.button > 2) return "no such button";
       return "";
+    case InputEvent::Kind::Refused:
+      return "";
   }
   return "bad kind";
 }

@@ -158,25 +158,38 @@ TEST(Renderer, RandomFrameSequencesStayExact) {
   }
 }
 
-TEST(Renderer, SmallerTerminalShowsWhatFits) {
+std::string row_text(const VtScreen& vt, int cols, int row) {
+  std::string t;
+  for (int c = 0; c < cols; ++c) t += char(vt.at(c, row).ch);
+  return t;
+}
+
+TEST(Renderer, SmallerTerminalShowsTheNoticeUntilTheScreenFits) {
   Capabilities caps;
   Renderer r(caps);
-  r.set_size(30, 10);
+  r.set_size(70, 20);
   Screen s;
-  for (int row = 0; row < 25; ++row)
-    for (int col = 0; col < 80; ++col) s.put(col, row, uint8_t('a' + (col + row) % 26), uint8_t(col + row));
+  s.fill('x', 0x1E);
   Frame f = s.frame();
   f.cursor_hidden = false;
-  f.cursor_col = 50;  // off the small terminal: not shown
-  f.cursor_row = 3;
-  VtScreen vt(30, 10);
+  VtScreen vt(70, 20);
   std::string out;
   r.render(f, out);
   vt.write(out);
-  expect_shows(vt, s, 30, 10);
+  ASSERT_EQ(vt.faults(), "");
+  const std::string notice = "KOB needs 80 x 25 characters; this terminal has 70 x 20";
+  EXPECT_EQ(row_text(vt, 70, 9), std::string(7, ' ') + notice + std::string(8, ' '));
+  for (int row = 0; row < 20; ++row) {
+    if (row == 9) continue;
+    EXPECT_EQ(row_text(vt, 70, row), std::string(70, ' ')) << row;
+  }
   EXPECT_FALSE(vt.cursor_visible());
+  // The same frame again changes nothing on the terminal.
+  out.clear();
+  r.render(f, out);
+  EXPECT_EQ(out, "");
 
-  // A resize forgets what was shown and redraws all of it.
+  // Large enough again: the whole screen, nothing left of the notice.
   r.set_size(80, 25);
   VtScreen big(80, 25);
   out.clear();
@@ -184,6 +197,42 @@ TEST(Renderer, SmallerTerminalShowsWhatFits) {
   big.write(out);
   expect_shows(big, s, 80, 25);
   EXPECT_TRUE(big.cursor_visible());
+}
+
+TEST(Renderer, LargerTerminalShowsTheScreenCentredOnBlack) {
+  Capabilities caps;
+  Renderer r(caps);
+  r.set_size(120, 40);
+  Screen s;
+  for (int row = 0; row < 25; ++row)
+    for (int col = 0; col < 80; ++col) s.put(col, row, uint8_t('a' + (col + row) % 26), uint8_t(0x10 + (col + row) % 0x60));
+  Frame f = s.frame();
+  f.cursor_hidden = false;
+  f.cursor_col = 5;
+  f.cursor_row = 7;
+  f.mouse_col = 79;
+  f.mouse_row = 24;
+  VtScreen vt(120, 40);
+  std::string out;
+  r.render(f, out);
+  vt.write(out);
+  ASSERT_EQ(vt.faults(), "");
+  for (int row = 0; row < 40; ++row)
+    for (int col = 0; col < 120; ++col) {
+      const test::VtCell& v = vt.at(col, row);
+      int sc = col - 20, sr = row - 7;
+      if (sc >= 0 && sc < 80 && sr >= 0 && sr < 25) {
+        uint8_t a = s.cells[size_t(sr * 80 + sc) * 2 + 1];
+        if (sc == 79 && sr == 24) a ^= 0x77;
+        ASSERT_EQ(v.ch, cp437_glyph(s.cells[size_t(sr * 80 + sc) * 2])) << col << "," << row;
+        ASSERT_EQ(v.bg, kAnsiBg[(a >> 4) & 7]) << col << "," << row;
+      } else {
+        ASSERT_EQ(v.ch, U' ') << col << "," << row;
+        ASSERT_EQ(v.bg, 40) << col << "," << row;  // black, not the terminal's own background
+      }
+    }
+  EXPECT_EQ(vt.cursor_col(), 25);
+  EXPECT_EQ(vt.cursor_row(), 14);
 }
 
 TEST(Renderer, CursorShapeAndVisibility) {

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -109,8 +110,9 @@ TEST_F(TerminalPty, TakesTheTerminalOnlyWhenUsedAndGivesItBack) {
     poll_events(t, 0);
     std::string taken = pty.output();
     EXPECT_FALSE(pty.canonical());
-    EXPECT_TRUE(increasing(order_of(taken, {"\x1b[?1003h", "\x1b[?1004h", "\x1b[?1049h", "\x1b[>31u"})))
+    EXPECT_TRUE(increasing(order_of(taken, {"\x1b[?1004h", "\x1b[?1036h\x1b[?1039h", "\x1b[?1049h", "\x1b[>31u"})))
         << testing::PrintToString(taken);
+    EXPECT_EQ(taken.find("\x1b[?1003h"), std::string::npos) << "no mouse reports until the mouse is on";
     // Answered as kitty does: the query must come after the push to see it.
     std::string flags = kitty_flags_reply(taken);
     EXPECT_EQ(flags, "\x1b[?31u");
@@ -125,7 +127,7 @@ TEST_F(TerminalPty, TakesTheTerminalOnlyWhenUsedAndGivesItBack) {
     EXPECT_TRUE(t.capabilities().sync_output);
   }
   std::string back = pty.output();
-  EXPECT_TRUE(increasing(order_of(back, {"\x1b[<u", "\x1b[?25h", "\x1b[?1049l", "\x1b[?1004l", "\x1b[?1003l"})))
+  EXPECT_TRUE(increasing(order_of(back, {"\x1b[<u", "\x1b[?25h", "\x1b[?1049l", "\x1b[?1039l\x1b[?1036l", "\x1b[?1004l"})))
       << testing::PrintToString(back);
   EXPECT_TRUE(pty.canonical());
 }
@@ -207,6 +209,68 @@ TEST_F(TerminalPty, SuspendShowsTheRowsDownToTheCursorOnTheMainScreen) {
   EXPECT_NE(drawn.find("C:\\>dir"), std::string::npos) << "everything is drawn again";
 }
 
+// The terminal reports the mouse while the driver shows its cursor, and
+// stops again, whatever else was set after it; its cells are the screen's.
+TEST_F(TerminalPty, ReportsTheMouseOnlyWhileTheProgramsMouseIsOn) {
+  Pty pty;
+  winsize ws{};
+  ws.ws_col = 120;
+  ws.ws_row = 40;
+  ioctl(pty.slave, TIOCSWINSZ, &ws);
+  std::vector<uint8_t> cells(80 * 25 * 2, 0);
+  Frame f;
+  f.cells = cells.data();
+  {
+    Terminal t(pty.slave, pty.slave);
+    t.present(f);
+    EXPECT_EQ(pty.output().find("\x1b[?1003h"), std::string::npos);
+    f.mouse_col = 3;
+    f.mouse_row = 4;
+    t.present(f);
+    EXPECT_NE(pty.output().find("\x1b[?1003h\x1b[?1006h"), std::string::npos);
+    // The screen sits centred at (20, 7) of this terminal.
+    pty.type("\x1b[<0;24;12M");
+    EXPECT_EQ(poll_events(t), "m3,4:0+");
+    f.mouse_col = f.mouse_row = -1;
+    t.present(f);
+    std::string off = pty.output();
+    EXPECT_NE(off.find("\x1b[?1003l"), std::string::npos);
+    EXPECT_EQ(off.find("\x1b[?1049l"), std::string::npos) << "nothing else is undone with it";
+    f.mouse_col = 0;
+    t.present(f);
+    pty.output();
+  }
+  EXPECT_NE(pty.output().find("\x1b[?1003l"), std::string::npos) << "switched off at the end";
+}
+
+// The user's title is kept on the terminal's stack while ours shows, and
+// comes back on the way out and before a child program.
+TEST_F(TerminalPty, TitleIsPushedSetAndPopped) {
+  Pty pty;
+  std::vector<uint8_t> cells(80 * 25 * 2, 0);
+  Frame f;
+  f.cells = cells.data();
+  {
+    Terminal t(pty.slave, pty.slave);
+    t.set_title("/home/u/Report for March.doc");
+    EXPECT_EQ(pty.output(), "") << "nothing before the screen is taken";
+    t.present(f);
+    std::string shown = pty.output();
+    EXPECT_TRUE(increasing(order_of(shown, {"\x1b[?1049h", "\x1b[22;0t", "\x1b]2;/home/u/Report for March.doc\x1b\\"})))
+        << testing::PrintToString(shown);
+    t.set_title("/home/u/Report for April.doc");
+    EXPECT_EQ(pty.output(), "\x1b]2;/home/u/Report for April.doc\x1b\\");
+    t.suspend();
+    EXPECT_NE(pty.output().find("\x1b[23;0t"), std::string::npos);
+    t.resume();
+    t.present(f);
+    shown = pty.output();
+    EXPECT_TRUE(increasing(order_of(shown, {"\x1b[22;0t", "\x1b]2;/home/u/Report for April.doc"})));
+  }
+  std::string back = pty.output();
+  EXPECT_TRUE(increasing(order_of(back, {"\x1b[23;0t", "\x1b[?1049l"}))) << testing::PrintToString(back);
+}
+
 // Each ending signal gives the terminal back and ends the process by that signal.
 TEST_F(TerminalPty, SignalsRestoreTheTerminalAndEndTheProcessAsTheyWould) {
   for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT}) {
@@ -232,7 +296,7 @@ TEST_F(TerminalPty, SignalsRestoreTheTerminalAndEndTheProcessAsTheyWould) {
     size_t taken = written.find("\x1b[?1049h");
     ASSERT_NE(taken, std::string::npos) << sig;
     std::string back = written.substr(taken);
-    EXPECT_TRUE(increasing(order_of(back, {"\x1b[<u", "\x1b[?25h", "\x1b[?1049l", "\x1b[?1003l"}))) << sig;
+    EXPECT_TRUE(increasing(order_of(back, {"\x1b[<u", "\x1b[?25h", "\x1b[?1049l", "\x1b[?1036l"}))) << sig;
     EXPECT_TRUE(pty.canonical()) << sig;
   }
 }

@@ -75,6 +75,14 @@ TEST(KeyboardTest, KeysAreTheBiosPairsOfThePc) {
   for (const Case& c : cases) EXPECT_EQ(keys_of(press(c.held, c.key, c.text)), c.want) << c.key;
 }
 
+TEST(KeyboardTest, TextThePageLacksIsRefusedNotDropped) {
+  Events out = press({}, SDLK_UNKNOWN, "\xc3\xa9\xe2\x82\xac");  // é€
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0].kind, InputEvent::Kind::Key);
+  EXPECT_EQ(out[0].ch, 0x82);
+  EXPECT_EQ(out[1].kind, InputEvent::Kind::Refused);
+}
+
 TEST(KeyboardTest, ModifiersAreTheShiftStateOfTheKeysReallyHeld) {
   Keyboard kb;
   Events out;

@@ -1,0 +1,10 @@
+#pragma once
+#include "platform/platform.h"
+
+namespace kob {
+
+// The list names the selected entry by its DOS name; the display's title
+// shows what it is on the host, long name and all.
+void show_selected_name(Platform& pf, const char* dos_name);
+
+}  // namespace kob
