@@ -52,14 +52,17 @@ int Drives::set_attributes(const char* path, uint16_t attr) {
   if (dot) want = uint8_t((want & ~kHidden) | (had & kHidden));
   const mode_t mode = st.st_mode & 07777;
   const mode_t final_mode = (attr & kReadOnly) ? mode & ~S_IWUSR : mode | S_IWUSR;
-  const bool store_bits = want != had;
+  // Samba reads read-only from the stored value alone: it carries the bit in
+  // step with the owner write bit, which stays the truth when reading.
+  const uint8_t value = uint8_t(want | (attr & kReadOnly) | (S_ISDIR(st.st_mode) ? kDirectory : 0));
+  const bool store_bits = want != had || (stored >= 0 ? stored != value : (attr & kReadOnly) != 0);
 
   if (store_bits) {
     // The owner cannot set an extended attribute on a file it may not write.
     bool lifted = !(mode & S_IWUSR);
     if (lifted && chmod(host.c_str(), mode | S_IWUSR) != 0) return -1;
-    uint8_t value = uint8_t(want | (attr & kReadOnly) | (S_ISDIR(st.st_mode) ? kDirectory : 0));
-    if (!store_->write(host, value, false)) {
+    // Without a store, read-only alone still lives in the write bit.
+    if (!store_->write(host, value, false) && want != had) {
       if (lifted) chmod(host.c_str(), mode);
       return -1;
     }

@@ -134,14 +134,6 @@ std::string Drives::dos_names_of(int drive, const std::vector<std::string>& part
   return out;
 }
 
-bool Drives::is_current_dir_or_above(const Path& p) const {
-  const auto& cwd = drives_[p.drive].cwd;
-  if (p.parts.size() > cwd.size()) return false;
-  for (size_t i = 0; i < p.parts.size(); ++i)
-    if (p.parts[i] != cwd[i]) return false;
-  return true;
-}
-
 std::string Drives::dos_path_of(const std::string& host_path) {
   std::string p = canonical(host_path);
   int found = -1;

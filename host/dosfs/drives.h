@@ -72,8 +72,11 @@ class Drives final : public DosFs, public HostPaths {
     bool named = false;   // the path names something beyond the drive's current directory
     std::string typed;    // the last component as given
   };
+  // A search holds its listing weakly: one abandoned or replaced keeps no
+  // memory, and one whose listing went is picked up after its last name.
   struct Search {
-    std::shared_ptr<const Listing> listing;
+    std::weak_ptr<const Listing> listing;
+    std::string last;  // the short name last given
     std::string dir;
     int drive = -1;
     int special = 2;  // 0: "." next, 1: ".." next, 2: the entries
@@ -81,6 +84,7 @@ class Drives final : public DosFs, public HostPaths {
     char pattern[11] = {};
     uint16_t mask = 0;
     bool active = false;
+    bool dots_only = false;  // a directory that cannot be read, or is gone
   };
   struct Handle {
     int fd = -1;
@@ -98,7 +102,7 @@ class Drives final : public DosFs, public HostPaths {
   std::string dos_names_of(int drive, const std::vector<std::string>& parts);
   int attributes_of(const std::string& dir, const std::string& name, bool fat, struct stat* st = nullptr);
   bool new_host_name(const Path& p, std::string& host_name);
-  bool is_current_dir_or_above(const Path& p) const;
+  bool holds_a_drives_place(const std::string& dir) const;
   bool within_drive(int drive, const std::string& host_path) const;
   bool link_leaves_drive(int drive, const std::string& host_path) const;
   int next_match(Search& s, FindRecord& rec);

@@ -70,13 +70,25 @@ int Drives::make_dir(const char* path) {
   return 0;
 }
 
+// Whether a directory is, or holds, any drive's root or current directory:
+// removing it would leave that drive with nowhere to stand.
+bool Drives::holds_a_drives_place(const std::string& dir) const {
+  const std::string real = canonical(dir);
+  std::vector<std::string> parts;
+  for (int d = 0; d < kDriveCount; ++d) {
+    if (!drives_[d].mapped) continue;
+    if (below(drives_[d].root, real, parts) || below(canonical(host_of(d, drives_[d].cwd)), real, parts)) return true;
+  }
+  return false;
+}
+
 int Drives::remove_dir(const char* path) {
   Path p;
   if (!resolve_entry(path, p)) return -1;
   std::string host = host_of(p);
   struct stat st;
   if (lstat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return -1;
-  if (is_current_dir_or_above(p)) return -1;  // DOS: "attempt to remove current directory"
+  if (holds_a_drives_place(host)) return -1;  // DOS: "attempt to remove current directory"
   if (rmdir(host.c_str()) != 0) return -1;
   cache_.forget(parent_of(p));
   cache_.forget(host);
