@@ -1,4 +1,5 @@
 // DOS paths resolved to the host files behind them, and back.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -107,6 +108,33 @@ bool Drives::within_drive(int drive, const std::string& host_path) const {
   char buf[PATH_MAX];
   std::vector<std::string> parts;
   return realpath(host_path.c_str(), buf) && below(buf, root, parts);
+}
+
+// What a descriptor names is fixed once it is open, so checking where it is
+// cannot race with a link swapped in: writes resolve, open, then check.
+std::string fd_path(int fd) {
+  char buf[PATH_MAX];
+  std::string link = "/proc/self/fd/" + std::to_string(fd);
+  ssize_t n = readlink(link.c_str(), buf, sizeof buf - 1);
+  return n > 0 ? std::string(buf, size_t(n)) : std::string();
+}
+
+bool Drives::fd_within_drive(int drive, int fd) const {
+  const std::string& root = drives_[drive].root;
+  if (root == "/") return true;
+  std::vector<std::string> parts;
+  std::string p = fd_path(fd);
+  return !p.empty() && below(p, root, parts);
+}
+
+// The directory, opened, when it lies on the drive; -1 otherwise.
+int Drives::open_dir_within_drive(int drive, const std::string& dir) const {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0 && !fd_within_drive(drive, fd)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 bool Drives::link_leaves_drive(int drive, const std::string& host_path) const {

@@ -92,6 +92,11 @@ class Drives final : public DosFs, public HostPaths {
     int64_t base = 0;       // file offset of buf[0]
     uint32_t len = 0, at = 0;
     std::unique_ptr<char[]> buf;
+    // A text stream writes a temporary file in dir_fd that becomes name on close.
+    int dir_fd = -1;
+    std::string temp, name;
+    bool replaces = false;
+    bool failed = false;  // a write fell short: the close keeps nothing
   };
 
   bool resolve(const char* dos, Path& out);
@@ -107,6 +112,10 @@ class Drives final : public DosFs, public HostPaths {
   bool link_leaves_drive(int drive, const std::string& host_path) const;
   int next_match(Search& s, FindRecord& rec);
   Handle* handle(int h);
+  bool begin_replacement(Handle& h, int drive, const std::string& dir, const std::string& name,
+                         const struct stat* old);
+  int open_dir_within_drive(int drive, const std::string& dir) const;
+  bool fd_within_drive(int drive, int fd) const;
   bool flush_read_buffer(Handle& h);
 
   Config config_;
