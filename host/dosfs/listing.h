@@ -64,7 +64,8 @@ struct ProgramFile {
   std::string name;
 };
 
-// Directory listings, kept until the directory changes.
+// Directory listings, kept until the directory changes; a directory read
+// again keeps the short names its files had.
 class ListingCache {
  public:
   ListingCache(const ProgramFile& program, AttributeStore& store) : program_(program), store_(store) {}
@@ -73,7 +74,7 @@ class ListingCache {
   void forget(const std::string& dir) { cache_.erase(dir); }
 
  private:
-  std::shared_ptr<const Listing> read(const std::string& dir, const struct stat& st);
+  std::shared_ptr<const Listing> read(const std::string& dir, const struct stat& st, const Listing* before);
   const ProgramFile& program_;
   AttributeStore& store_;
   std::unordered_map<std::string, std::shared_ptr<const Listing>> cache_;
