@@ -92,7 +92,8 @@ bool Drives::resolve(const char* dos, Path& out) {
     out.exists = false;
   }
   // Nothing beyond the drive's root is reached, not even through a link.
-  return within_drive(d, out.exists ? host_of(out) : parent_of(out));
+  out.outside = !within_drive(d, out.exists ? host_of(out) : parent_of(out));
+  return !out.outside;
 }
 
 // An existing entry below the drive's root, named by the path.
@@ -181,6 +182,34 @@ std::string Drives::host_path(const char* dos_path) {
   Path p;
   if (!resolve(dos_path, p)) return {};
   return host_of(p);
+}
+
+TargetResult Drives::write_target(const char* dos_path, const std::string& new_name, WriteTarget& out) {
+  Path p;
+  if (!resolve(dos_path, p)) return p.outside ? TargetResult::Outside : TargetResult::NoPath;
+  if (!p.named || p.parts.empty()) return TargetResult::BadName;
+  std::string dir, name;
+  if (p.exists) {
+    const std::string real = canonical(host_of(p));
+    const size_t slash = real.rfind('/');
+    if (slash == std::string::npos) return TargetResult::NoPath;
+    dir = slash == 0 ? "/" : real.substr(0, slash);
+    name = real.substr(slash + 1);
+  } else {
+    if (!new_name.empty()) {
+      name = new_name;
+    } else if (!new_host_name(p, name)) {
+      return TargetResult::BadName;
+    }
+    dir = parent_of(p);
+  }
+  struct stat st;
+  if (stat(dir.c_str(), &st) != 0) return TargetResult::NoPath;
+  const int fd = open_dir_within_drive(p.drive, dir);
+  if (fd < 0) return TargetResult::Outside;
+  cache_.forget(dir);
+  out = WriteTarget{fd, name, p.exists};
+  return TargetResult::Ok;
 }
 
 std::string Drives::host_cwd() { return host_of(current_, drives_[current_].cwd); }

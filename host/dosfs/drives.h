@@ -57,6 +57,7 @@ class Drives final : public DosFs, public HostPaths {
   int fat_info(int drive, FatInfo& info) override;
   std::string host_path(const char* dos_path) override;
   std::string host_cwd() override;
+  TargetResult write_target(const char* dos_path, const std::string& new_name, WriteTarget& out) override;
 
  private:
   struct Drive {
@@ -71,6 +72,7 @@ class Drives final : public DosFs, public HostPaths {
     bool exists = true;   // false: the last part is a name not (yet) on the host
     bool named = false;   // the path names something beyond the drive's current directory
     std::string typed;    // the last component as given
+    bool outside = false; // it leads out of the drive's root
   };
   // A search holds its listing weakly: one abandoned or replaced keeps no
   // memory, and one whose listing went is picked up after its last name.
