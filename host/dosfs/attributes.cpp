@@ -37,6 +37,17 @@ int Drives::get_attributes(const char* path) {
   return attributes_of(dir, p.parts.back(), cache_.get(dir)->fat);
 }
 
+int Drives::file_id(const char* path, FileId& id) {
+  Path p;
+  if (!resolve_entry(path, p)) return -1;
+  // As a search reports it: what a link within the drive leads to.
+  const std::string host = host_of(p);
+  struct stat st;
+  if (stat(host.c_str(), &st) != 0 && lstat(host.c_str(), &st) != 0) return -1;
+  id = FileId{uint64_t(st.st_dev), uint64_t(st.st_ino)};
+  return 0;
+}
+
 int Drives::set_attributes(const char* path, uint16_t attr) {
   // DOS refuses the directory and label bits, and anything it does not know.
   if (attr & ~(kReadOnly | kHidden | kSystem | kArchive)) return -1;

@@ -37,6 +37,7 @@ class Drives final : public DosFs, public HostPaths {
   int find_first(const char* pattern, uint16_t mask, FindRecord& rec) override;
   int find_next(FindRecord& rec) override;
   int get_attributes(const char* path) override;
+  int file_id(const char* path, FileId& id) override;
   int set_attributes(const char* path, uint16_t attr) override;
   int rename_file(const char* from, const char* to) override;
   int delete_file(const char* path) override;

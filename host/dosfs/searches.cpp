@@ -21,6 +21,7 @@ void fill_record(FindRecord& rec, const std::string& name, uint8_t attr, const s
   // DOS sizes are 32-bit; larger files show the largest size the field holds.
   rec.size = (attr & kDirectory) ? 0 : st.st_size > INT32_MAX ? INT32_MAX : int32_t(st.st_size);
   snprintf(rec.name, sizeof rec.name, "%s", name.c_str());
+  rec.id = FileId{uint64_t(st.st_dev), uint64_t(st.st_ino)};
 }
 
 }  // namespace
