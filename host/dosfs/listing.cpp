@@ -1,6 +1,7 @@
 #include "host/dosfs/listing.h"
 
 #include <dirent.h>
+#include <malloc.h>
 #include <strings.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@ namespace {
 bool same_time(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
 constexpr size_t kMaxCached = 64;
+constexpr size_t kBigListing = 10000;
 
 }  // namespace
 
@@ -58,9 +60,13 @@ std::shared_ptr<const Listing> ListingCache::get(const std::string& dir) {
       return it->second;
   }
   auto listing = read(dir, st, before.get());
-  before.reset();
+  const bool big = before && before->entries.size() >= kBigListing;
   if (cache_.size() >= kMaxCached) cache_.clear();
   cache_[dir] = listing;
+  before.reset();
+  // The old listing of a big directory is freed by now; give its memory back,
+  // so that re-reading it again and again does not leave the heap at twice its size.
+  if (big) malloc_trim(0);
   return listing;
 }
 
