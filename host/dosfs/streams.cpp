@@ -35,19 +35,21 @@ int Drives::open(const char* path, StreamMode mode) {
       int attr = attributes_of(dir, p.parts.back(), cache_.get(dir)->fat);
       if (attr < 0 || (attr & (kReadOnly | kDirectory))) return -1;
     }
-    int flags = mode == StreamMode::ReadBinary ? O_RDONLY : mode == StreamMode::ReadWriteBinary ? O_RDWR : O_RDONLY;
+    // A file to be replaced is only looked at (O_PATH): it need not be readable.
+    const bool replace = mode == StreamMode::WriteText;
+    int flags = mode == StreamMode::ReadBinary ? O_RDONLY : replace ? O_PATH : O_RDWR;
     // Not blocking on a FIFO, and files only: a device or pipe is no DOS file.
-    int fd = ::open(host.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    int fd = ::open(host.c_str(), flags | (replace ? 0 : O_NONBLOCK | O_NOCTTY) | O_CLOEXEC);
     struct stat st;
     if (fd < 0) return -1;
     // What was opened is checked again, which a rename meanwhile cannot swap:
     // its mode, and that it lies on the drive.
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, flags) != 0 ||
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (!replace && fcntl(fd, F_SETFL, flags) != 0) ||
         (mode != StreamMode::ReadBinary && read_only_mode(st)) || !fd_within_drive(p.drive, fd)) {
       ::close(fd);
       return -1;
     }
-    if (mode == StreamMode::WriteText) {
+    if (replace) {
       // The new text goes beside the file and replaces it on a good close, so
       // a failed write leaves the old one whole. A link within the drive is
       // followed: the file it names is replaced.
