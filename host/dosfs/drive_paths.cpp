@@ -130,7 +130,8 @@ bool Drives::fd_within_drive(int drive, int fd) const {
 
 // The directory, opened, when it lies on the drive; -1 otherwise.
 int Drives::open_dir_within_drive(int drive, const std::string& dir) const {
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // O_PATH: a directory one may write in but not list is still a place to write.
+  int fd = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (fd >= 0 && !fd_within_drive(drive, fd)) {
     ::close(fd);
     return -1;
