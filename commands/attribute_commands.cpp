@@ -1,6 +1,7 @@
 #include "commands/attribute_commands.h"
 
 #include "commands/acted_entry.h"
+#include "panel/entry_check.h"
 #include "platform/dos.h"
 
 namespace kob {
@@ -11,7 +12,7 @@ namespace {
 // `delta` is written. A failed read gives no value to compute from.
 const FileEntry* flip(PanelScreen& k, int place, char mark, bool when_marked, int delta) {
   const FileEntry* e = acted_entry(k.panel);
-  if (!e) return nullptr;
+  if (!e || !entry_unchanged(k, *e, false)) return nullptr;
   const int value = get_attributes(k, e->name);
   const bool marked = e->attr_text[place - 1] == mark;
   if (marked == when_marked && value != -1) set_attributes(k, e->name, value + delta);

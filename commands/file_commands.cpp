@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "commands/acted_entry.h"
+#include "panel/entry_check.h"
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "ui/dialog.h"
@@ -59,7 +60,7 @@ void rename_cmd(PanelScreen& k) {
     char new_name[31];
     ask_new_name(k, " * * New name * *");
     stream_gets(k, new_name, sizeof new_name);
-    rename_file(k, e->name, new_name);
+    if (entry_unchanged(k, *e, true)) rename_file(k, e->name, new_name);
   }
   close_dialog(k);
   set_cursor_shape(k, 0);
@@ -67,7 +68,8 @@ void rename_cmd(PanelScreen& k) {
 
 void delete_cmd(PanelScreen& k) {
   const FileEntry* e = acted_entry(k.panel);
-  if (e && confirmed(k, false, "DELETE", e->name, "<ENTER> DELETE File.")) delete_file(k, e->name);
+  if (e && confirmed(k, false, "DELETE", e->name, "<ENTER> DELETE File.") && entry_unchanged(k, *e, true))
+    delete_file(k, e->name);
   close_dialog(k);
 }
 
@@ -84,7 +86,8 @@ void mkdir_cmd(PanelScreen& k) {
 
 void rmdir_cmd(PanelScreen& k) {
   const FileEntry* e = acted_entry(k.panel);
-  if (e && confirmed(k, true, "DELETE", e->name, "<ENTER> DELETE file.")) remove_dir(k, e->name);
+  if (e && confirmed(k, true, "DELETE", e->name, "<ENTER> DELETE file.") && entry_unchanged(k, *e, true))
+    remove_dir(k, e->name);
   close_dialog(k);
   set_cursor_shape(k, 0);
 }
@@ -97,7 +100,7 @@ void copy_cmd(PanelScreen& k) {
     ask_new_name(k, " * * WHERE * *");
     read_line(k, destination, 13);
     snprintf(line, sizeof line, "COPY %s %s", e->name, destination);
-    run_command(k, line);
+    if (entry_unchanged(k, *e, true)) run_command(k, line);
     clear_window(k);
     move_cursor(k, 1, 2);
   }

@@ -1,6 +1,7 @@
 #include "commands/file_time.h"
 
 #include "commands/acted_entry.h"
+#include "panel/entry_check.h"
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "ui/dialog.h"
@@ -28,7 +29,7 @@ void store(u16& word, int shift, u16 mask, int n) {
 void edit_file_time(PanelScreen& k) {
   const FileEntry* e = acted_entry(k.panel);
   // An entry that cannot be opened for writing has nothing to change.
-  Stream* s = e ? open_stream(k, e->name, "r+b") : nullptr;
+  Stream* s = e && entry_unchanged(k, *e, true) ? open_stream(k, e->name, "r+b") : nullptr;
   u16 time = 0, date = 0;
   if (!s || get_file_time(k, s, time, date) != 0) {
     if (s) close_stream(k, s);

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "panel/entry_check.h"
 #include "panel/selection.h"
 #include "platform/console.h"
 #include "platform/dos.h"
@@ -86,6 +87,7 @@ bool launch_entry(ViewerScreen& k) {
   char name[13];
   memcpy(name, k.panel.file_table[k.panel.cursor_index].name, sizeof name);
   name[12] = 0;
+  if (!entry_unchanged(k, k.panel.file_table[k.panel.cursor_index], false)) return true;  // read the list again
   Launch d = decide(name);
   if (d == Launch::Ask) d = ask_batch(k);
   switch (d) {

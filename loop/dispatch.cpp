@@ -6,6 +6,7 @@
 #include "info/disk_info.h"
 #include "info/help.h"
 #include "loop/loop_steps.h"
+#include "panel/entry_check.h"
 #include "panel/selection.h"
 #include "platform/console.h"
 #include "platform/dos.h"
@@ -96,7 +97,11 @@ void enter_selected(LoopScreen& k) {
   } else if (is_parent_entry(e)) {
     change_into(k, "..");
   } else if (is_directory(e)) {
-    change_into(k, e.name);
+    if (entry_unchanged(k, e, false)) {
+      change_into(k, e.name);
+    } else {
+      k.loop.rescan = 1;
+    }
   } else {
     if (launch_entry(k)) k.loop.rescan = 1;
   }

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/dos.h"
 #include "ui/screen.h"
 
 namespace kob {
@@ -7,6 +8,7 @@ struct FileEntry {
   char name[13] = {};       // 8.3 name, or one of the special labels
   char attr_text[6] = {};   // five-character attribute text
   i32 size = 0;
+  FileId id;                // the host file the scan found under the name
 };
 
 // The listing of the current directory, the page and the selection.

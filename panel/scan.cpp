@@ -32,6 +32,7 @@ void copy_text(char* to, const char* from, size_t capacity) {
 void fill_entry(FileEntry& e, const FindRecord& rec) {
   copy_text(e.name, rec.name, sizeof e.name);
   e.size = rec.size;
+  e.id = rec.id;
   copy_text(e.attr_text, "....", sizeof e.attr_text);
   for (const AttrText& a : kAttrTable)
     if (a.value == rec.attr) copy_text(e.attr_text, a.text, sizeof e.attr_text);

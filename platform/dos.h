@@ -6,6 +6,7 @@ namespace kob {
 // DOS, BIOS and PC services. DOS calls give 0 on success and -1 on failure.
 
 using FindRecord = host::FindRecord;
+using FileId = host::FileId;
 using FatInfo = host::FatInfo;
 using CalendarTime = host::CalendarTime;
 using Regs = pc::Regs;
@@ -14,6 +15,7 @@ using Regs = pc::Regs;
 int find_first(Platform& pf, const char* pattern, int mask, FindRecord& rec);
 int find_next(Platform& pf, FindRecord& rec);
 int get_attributes(Platform& pf, const char* path);
+int file_id(Platform& pf, const char* path, FileId& id);
 int set_attributes(Platform& pf, const char* path, int attr);
 int rename_file(Platform& pf, const char* from, const char* to);
 int delete_file(Platform& pf, const char* path);

@@ -14,6 +14,7 @@ int find_first(Platform& pf, const char* pattern, int mask, FindRecord& rec) {
 int find_next(Platform& pf, FindRecord& rec) { return pf.host.dos->find_next(rec); }
 
 int get_attributes(Platform& pf, const char* path) { return pf.host.dos->get_attributes(path); }
+int file_id(Platform& pf, const char* path, FileId& id) { return pf.host.dos->file_id(path, id); }
 
 int set_attributes(Platform& pf, const char* path, int attr) {
   // DOS refuses the directory and volume-label bits (and anything wider than a byte).

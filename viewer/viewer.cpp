@@ -1,6 +1,7 @@
 // The paged text viewer and the print command.
 #include "viewer/viewer.h"
 
+#include "panel/entry_check.h"
 #include "panel/selection.h"
 #include "platform/console.h"
 #include "platform/dos.h"
@@ -175,6 +176,7 @@ bool print_cmd(ViewerScreen& k) {
   set_window(k, 1, 1, 80, 25);
   close_dialog(k);
   if (answer != kEnter) return false;
+  if (!entry_unchanged(k, k.panel.file_table[k.panel.cursor_index], false)) return true;  // read the list again
   k.viewer.print_mode = 1;
   view_file(k);
   k.viewer.print_mode = 0;

@@ -5,6 +5,12 @@
 
 namespace host {
 
+// Which host file an entry is: the same name may come to mean another file.
+struct FileId {
+  uint64_t dev = 0, ino = 0;
+  bool operator==(const FileId&) const = default;
+};
+
 // One directory entry as the DOS directory search returns it.
 struct FindRecord {
   uint8_t attr = 0;
@@ -13,6 +19,7 @@ struct FindRecord {
   int32_t size = 0;
   char name[13] = {};  // 8.3 name, NUL-terminated
   int search = -1;     // the search this record continues (private to the drive layer)
+  FileId id;           // the host file found
 };
 
 // Figures of a drive's allocation, as DOS reports them.
@@ -36,6 +43,8 @@ class DosFs {
   virtual int find_next(FindRecord& rec) = 0;
 
   virtual int get_attributes(const char* path) = 0;  // the attribute word, -1 on failure
+  // Which host file an existing entry is now.
+  virtual int file_id(const char* path, FileId& id) = 0;
   virtual int set_attributes(const char* path, uint16_t attr) = 0;
 
   virtual int rename_file(const char* from, const char* to) = 0;

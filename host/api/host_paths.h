@@ -3,6 +3,23 @@
 
 namespace host {
 
+// Where a file named by a DOS path is to be written: its directory, open and
+// checked to lie on the drive (what a descriptor names cannot be swapped),
+// and the entry's host name in it, a link within the drive already followed.
+// The writer creates and renames only relative to dir_fd, and closes it.
+struct WriteTarget {
+  int dir_fd = -1;
+  std::string name;
+  bool exists = false;
+};
+
+enum class TargetResult {
+  Ok,
+  NoPath,   // the directory is not there
+  BadName,  // no new file can have that name
+  Outside,  // it leads out of the drive
+};
+
 // The host files behind the DOS drives. Only bindings that hand those files
 // to host programs, main/ which wires them, and the platform for the
 // display's title use this: the program works through DosFs alone.
@@ -13,6 +30,9 @@ class HostPaths {
   virtual std::string host_path(const char* dos_path) = 0;
   // The host directory of the current drive's current directory.
   virtual std::string host_cwd() = 0;
+  // The file a DOS path names, to write. A name not there yet is created as
+  // new_name when given (a host name), else under the path's last component.
+  virtual TargetResult write_target(const char* dos_path, const std::string& new_name, WriteTarget& out) = 0;
 };
 
 }  // namespace host

@@ -1,6 +1,10 @@
 // DOS attributes: read-only in the host's permissions, the others in the
 // attribute store; a change either takes whole or is rolled back.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
 
 #include "host/dosfs/attribute_store.h"
 #include "host/dosfs/drives.h"
@@ -33,6 +37,17 @@ int Drives::get_attributes(const char* path) {
   return attributes_of(dir, p.parts.back(), cache_.get(dir)->fat);
 }
 
+int Drives::file_id(const char* path, FileId& id) {
+  Path p;
+  if (!resolve_entry(path, p)) return -1;
+  // As a search reports it: what a link within the drive leads to.
+  const std::string host = host_of(p);
+  struct stat st;
+  if (stat(host.c_str(), &st) != 0 && lstat(host.c_str(), &st) != 0) return -1;
+  id = FileId{uint64_t(st.st_dev), uint64_t(st.st_ino)};
+  return 0;
+}
+
 int Drives::set_attributes(const char* path, uint16_t attr) {
   // DOS refuses the directory and label bits, and anything it does not know.
   if (attr & ~(kReadOnly | kHidden | kSystem | kArchive)) return -1;
@@ -40,8 +55,17 @@ int Drives::set_attributes(const char* path, uint16_t attr) {
   if (!resolve_entry(path, p)) return -1;
   std::string dir = parent_of(p), host = host_of(p);
   const std::string& name = p.parts.back();
+  // The permissions are changed through a descriptor checked to lie on the
+  // drive, so a link swapped in meanwhile leads nowhere outside.
+  const int fd = ::open(host.c_str(), O_PATH | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  const std::string file = "/proc/self/fd/" + std::to_string(fd);
   struct stat st;
-  if (stat(host.c_str(), &st) != 0) return -1;
+  if (!fd_within_drive(p.drive, fd) || fstat(fd, &st) != 0) return -1;
   if (cache_.get(dir)->fat) return store_->write(host, uint8_t(attr), true) ? 0 : -1;
 
   const bool dot = name[0] == '.';
@@ -52,24 +76,27 @@ int Drives::set_attributes(const char* path, uint16_t attr) {
   if (dot) want = uint8_t((want & ~kHidden) | (had & kHidden));
   const mode_t mode = st.st_mode & 07777;
   const mode_t final_mode = (attr & kReadOnly) ? mode & ~S_IWUSR : mode | S_IWUSR;
-  const bool store_bits = want != had;
+  // Samba reads read-only from the stored value alone: it carries the bit in
+  // step with the owner write bit, which stays the truth when reading.
+  const uint8_t value = uint8_t(want | (attr & kReadOnly) | (S_ISDIR(st.st_mode) ? kDirectory : 0));
+  const bool store_bits = want != had || (stored >= 0 ? stored != value : (attr & kReadOnly) != 0);
 
   if (store_bits) {
     // The owner cannot set an extended attribute on a file it may not write.
     bool lifted = !(mode & S_IWUSR);
-    if (lifted && chmod(host.c_str(), mode | S_IWUSR) != 0) return -1;
-    uint8_t value = uint8_t(want | (attr & kReadOnly) | (S_ISDIR(st.st_mode) ? kDirectory : 0));
-    if (!store_->write(host, value, false)) {
-      if (lifted) chmod(host.c_str(), mode);
+    if (lifted && chmod(file.c_str(), mode | S_IWUSR) != 0) return -1;
+    // Without a store, read-only alone still lives in the write bit.
+    if (!store_->write(host, value, false) && want != had) {
+      if (lifted) chmod(file.c_str(), mode);
       return -1;
     }
   }
-  if (chmod(host.c_str(), final_mode) != 0) {
+  if (chmod(file.c_str(), final_mode) != 0) {
     if (store_bits) {
       if (stored < 0) store_->erase(host);
       else store_->write(host, uint8_t(stored), false);
     }
-    chmod(host.c_str(), mode);
+    chmod(file.c_str(), mode);
     return -1;
   }
   return 0;

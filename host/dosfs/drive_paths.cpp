@@ -1,4 +1,5 @@
 // DOS paths resolved to the host files behind them, and back.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -91,7 +92,8 @@ bool Drives::resolve(const char* dos, Path& out) {
     out.exists = false;
   }
   // Nothing beyond the drive's root is reached, not even through a link.
-  return within_drive(d, out.exists ? host_of(out) : parent_of(out));
+  out.outside = !within_drive(d, out.exists ? host_of(out) : parent_of(out));
+  return !out.outside;
 }
 
 // An existing entry below the drive's root, named by the path.
@@ -107,6 +109,34 @@ bool Drives::within_drive(int drive, const std::string& host_path) const {
   char buf[PATH_MAX];
   std::vector<std::string> parts;
   return realpath(host_path.c_str(), buf) && below(buf, root, parts);
+}
+
+// What a descriptor names is fixed once it is open, so checking where it is
+// cannot race with a link swapped in: writes resolve, open, then check.
+std::string fd_path(int fd) {
+  char buf[PATH_MAX];
+  std::string link = "/proc/self/fd/" + std::to_string(fd);
+  ssize_t n = readlink(link.c_str(), buf, sizeof buf - 1);
+  return n > 0 ? std::string(buf, size_t(n)) : std::string();
+}
+
+bool Drives::fd_within_drive(int drive, int fd) const {
+  const std::string& root = drives_[drive].root;
+  if (root == "/") return true;
+  std::vector<std::string> parts;
+  std::string p = fd_path(fd);
+  return !p.empty() && below(p, root, parts);
+}
+
+// The directory, opened, when it lies on the drive; -1 otherwise.
+int Drives::open_dir_within_drive(int drive, const std::string& dir) const {
+  // O_PATH: a directory one may write in but not list is still a place to write.
+  int fd = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0 && !fd_within_drive(drive, fd)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 bool Drives::link_leaves_drive(int drive, const std::string& host_path) const {
@@ -134,14 +164,6 @@ std::string Drives::dos_names_of(int drive, const std::vector<std::string>& part
   return out;
 }
 
-bool Drives::is_current_dir_or_above(const Path& p) const {
-  const auto& cwd = drives_[p.drive].cwd;
-  if (p.parts.size() > cwd.size()) return false;
-  for (size_t i = 0; i < p.parts.size(); ++i)
-    if (p.parts[i] != cwd[i]) return false;
-  return true;
-}
-
 std::string Drives::dos_path_of(const std::string& host_path) {
   std::string p = canonical(host_path);
   int found = -1;
@@ -161,6 +183,34 @@ std::string Drives::host_path(const char* dos_path) {
   Path p;
   if (!resolve(dos_path, p)) return {};
   return host_of(p);
+}
+
+TargetResult Drives::write_target(const char* dos_path, const std::string& new_name, WriteTarget& out) {
+  Path p;
+  if (!resolve(dos_path, p)) return p.outside ? TargetResult::Outside : TargetResult::NoPath;
+  if (!p.named || p.parts.empty()) return TargetResult::BadName;
+  std::string dir, name;
+  if (p.exists) {
+    const std::string real = canonical(host_of(p));
+    const size_t slash = real.rfind('/');
+    if (slash == std::string::npos) return TargetResult::NoPath;
+    dir = slash == 0 ? "/" : real.substr(0, slash);
+    name = real.substr(slash + 1);
+  } else {
+    if (!new_name.empty()) {
+      name = new_name;
+    } else if (!new_host_name(p, name)) {
+      return TargetResult::BadName;
+    }
+    dir = parent_of(p);
+  }
+  struct stat st;
+  if (stat(dir.c_str(), &st) != 0) return TargetResult::NoPath;
+  const int fd = open_dir_within_drive(p.drive, dir);
+  if (fd < 0) return TargetResult::Outside;
+  cache_.forget(dir);
+  out = WriteTarget{fd, name, p.exists};
+  return TargetResult::Ok;
 }
 
 std::string Drives::host_cwd() { return host_of(current_, drives_[current_].cwd); }

@@ -1,6 +1,7 @@
 // DOS drives over host directories: the drives, their current directories and sizes.
 #include "host/dosfs/drives.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -86,8 +87,12 @@ Drives::Drives(Config config)
 }
 
 Drives::~Drives() {
-  for (Handle& h : handles_)
+  for (Handle& h : handles_) {
     if (h.fd >= 0) ::close(h.fd);
+    if (h.dir_fd < 0) continue;
+    unlinkat(h.dir_fd, h.temp.c_str(), 0);  // never closed: never written whole
+    ::close(h.dir_fd);
+  }
 }
 
 int Drives::change_dir(const char* path) {

@@ -37,6 +37,7 @@ class Drives final : public DosFs, public HostPaths {
   int find_first(const char* pattern, uint16_t mask, FindRecord& rec) override;
   int find_next(FindRecord& rec) override;
   int get_attributes(const char* path) override;
+  int file_id(const char* path, FileId& id) override;
   int set_attributes(const char* path, uint16_t attr) override;
   int rename_file(const char* from, const char* to) override;
   int delete_file(const char* path) override;
@@ -57,6 +58,7 @@ class Drives final : public DosFs, public HostPaths {
   int fat_info(int drive, FatInfo& info) override;
   std::string host_path(const char* dos_path) override;
   std::string host_cwd() override;
+  TargetResult write_target(const char* dos_path, const std::string& new_name, WriteTarget& out) override;
 
  private:
   struct Drive {
@@ -71,9 +73,13 @@ class Drives final : public DosFs, public HostPaths {
     bool exists = true;   // false: the last part is a name not (yet) on the host
     bool named = false;   // the path names something beyond the drive's current directory
     std::string typed;    // the last component as given
+    bool outside = false; // it leads out of the drive's root
   };
+  // A search holds its listing weakly: one abandoned or replaced keeps no
+  // memory, and one whose listing went is picked up after its last name.
   struct Search {
-    std::shared_ptr<const Listing> listing;
+    std::weak_ptr<const Listing> listing;
+    std::string last;  // the short name last given
     std::string dir;
     int drive = -1;
     int special = 2;  // 0: "." next, 1: ".." next, 2: the entries
@@ -81,6 +87,7 @@ class Drives final : public DosFs, public HostPaths {
     char pattern[11] = {};
     uint16_t mask = 0;
     bool active = false;
+    bool dots_only = false;  // a directory that cannot be read, or is gone
   };
   struct Handle {
     int fd = -1;
@@ -88,6 +95,11 @@ class Drives final : public DosFs, public HostPaths {
     int64_t base = 0;       // file offset of buf[0]
     uint32_t len = 0, at = 0;
     std::unique_ptr<char[]> buf;
+    // A text stream writes a temporary file in dir_fd that becomes name on close.
+    int dir_fd = -1;
+    std::string temp, name;
+    bool replaces = false;
+    bool failed = false;  // a write fell short: the close keeps nothing
   };
 
   bool resolve(const char* dos, Path& out);
@@ -98,11 +110,15 @@ class Drives final : public DosFs, public HostPaths {
   std::string dos_names_of(int drive, const std::vector<std::string>& parts);
   int attributes_of(const std::string& dir, const std::string& name, bool fat, struct stat* st = nullptr);
   bool new_host_name(const Path& p, std::string& host_name);
-  bool is_current_dir_or_above(const Path& p) const;
+  bool holds_a_drives_place(const std::string& dir) const;
   bool within_drive(int drive, const std::string& host_path) const;
   bool link_leaves_drive(int drive, const std::string& host_path) const;
   int next_match(Search& s, FindRecord& rec);
   Handle* handle(int h);
+  bool begin_replacement(Handle& h, int drive, const std::string& dir, const std::string& name,
+                         const struct stat* old);
+  int open_dir_within_drive(int drive, const std::string& dir) const;
+  bool fd_within_drive(int drive, int fd) const;
   bool flush_read_buffer(Handle& h);
 
   Config config_;

@@ -17,6 +17,9 @@ std::string canonical(const std::string& p);
 // The host path's components below root, or false when it is not under root.
 bool below(const std::string& path, const std::string& root, std::vector<std::string>& parts);
 
+// The host path an open descriptor names, empty when it cannot be told.
+std::string fd_path(int fd);
+
 inline bool read_only_mode(const struct stat& st) { return !(st.st_mode & S_IWUSR); }
 
 }  // namespace host::dosfs

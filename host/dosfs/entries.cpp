@@ -12,6 +12,20 @@
 #include "host/dosfs/drives_internal.h"
 
 namespace host::dosfs {
+namespace {
+
+// A directory descriptor closed when it goes out of scope.
+struct Dir {
+  explicit Dir(int d) : fd(d) {}
+  Dir(const Dir&) = delete;
+  Dir& operator=(const Dir&) = delete;
+  ~Dir() {
+    if (fd >= 0) close(fd);
+  }
+  int fd;
+};
+
+}  // namespace
 
 int Drives::rename_file(const char* from, const char* to) {
   Path a, b;
@@ -21,18 +35,22 @@ int Drives::rename_file(const char* from, const char* to) {
   std::string name;
   if (!new_host_name(b, name)) return -1;
   b.parts.back() = name;
-  std::string src = host_of(a), dst = host_of(b);
+  // Both directories are opened and checked to lie on the drive, and the
+  // entries named relative to them: a link swapped in meanwhile is not followed.
+  Dir from_dir(open_dir_within_drive(a.drive, parent_of(a))), to_dir(open_dir_within_drive(b.drive, parent_of(b)));
+  if (from_dir.fd < 0 || to_dir.fd < 0) return -1;
+  const std::string& src = a.parts.back();
   struct stat st;
-  if (lstat(src.c_str(), &st) != 0) return -1;
+  if (fstatat(from_dir.fd, src.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return -1;
   // Only the program's own file may take the program's name.
   if (program_.set && dos_upper(name) == "KOB.EXE" && (st.st_dev != program_.dev || st.st_ino != program_.ino))
     return -1;
-  if (renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(), RENAME_NOREPLACE) != 0) {
+  if (renameat2(from_dir.fd, src.c_str(), to_dir.fd, name.c_str(), RENAME_NOREPLACE) != 0) {
     if (errno != EINVAL && errno != ENOSYS) return -1;
     // A file system without the no-replace flag: check, then rename.
     struct stat t;
-    if (lstat(dst.c_str(), &t) == 0 || errno != ENOENT) return -1;
-    if (::rename(src.c_str(), dst.c_str()) != 0) return -1;
+    if (fstatat(to_dir.fd, name.c_str(), &t, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT) return -1;
+    if (renameat(from_dir.fd, src.c_str(), to_dir.fd, name.c_str()) != 0) return -1;
   }
   cache_.forget(parent_of(a));
   cache_.forget(parent_of(b));
@@ -50,12 +68,14 @@ int Drives::rename_file(const char* from, const char* to) {
 int Drives::delete_file(const char* path) {
   Path p;
   if (!resolve_entry(path, p)) return -1;
-  std::string host = host_of(p), dir = parent_of(p);
+  std::string dir = parent_of(p);
+  Dir at(open_dir_within_drive(p.drive, dir));
   struct stat st;
-  if (lstat(host.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return -1;
+  if (at.fd < 0 || fstatat(at.fd, p.parts.back().c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode))
+    return -1;
   int attr = attributes_of(dir, p.parts.back(), cache_.get(dir)->fat);
   if (attr < 0 || (attr & kReadOnly)) return -1;
-  if (unlink(host.c_str()) != 0) return -1;
+  if (unlinkat(at.fd, p.parts.back().c_str(), 0) != 0) return -1;
   cache_.forget(dir);
   return 0;
 }
@@ -64,10 +84,23 @@ int Drives::make_dir(const char* path) {
   Path p;
   std::string name;
   if (!resolve(path, p) || !new_host_name(p, name)) return -1;
+  Dir at(open_dir_within_drive(p.drive, parent_of(p)));
+  if (at.fd < 0 || mkdirat(at.fd, name.c_str(), 0777) != 0) return -1;
   p.parts.back() = name;
-  if (mkdir(host_of(p).c_str(), 0777) != 0) return -1;
   cache_.forget(parent_of(p));
   return 0;
+}
+
+// Whether a directory is, or holds, any drive's root or current directory:
+// removing it would leave that drive with nowhere to stand.
+bool Drives::holds_a_drives_place(const std::string& dir) const {
+  const std::string real = canonical(dir);
+  std::vector<std::string> parts;
+  for (int d = 0; d < kDriveCount; ++d) {
+    if (!drives_[d].mapped) continue;
+    if (below(drives_[d].root, real, parts) || below(canonical(host_of(d, drives_[d].cwd)), real, parts)) return true;
+  }
+  return false;
 }
 
 int Drives::remove_dir(const char* path) {
@@ -76,8 +109,9 @@ int Drives::remove_dir(const char* path) {
   std::string host = host_of(p);
   struct stat st;
   if (lstat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return -1;
-  if (is_current_dir_or_above(p)) return -1;  // DOS: "attempt to remove current directory"
-  if (rmdir(host.c_str()) != 0) return -1;
+  if (holds_a_drives_place(host)) return -1;  // DOS: "attempt to remove current directory"
+  Dir at(open_dir_within_drive(p.drive, parent_of(p)));
+  if (at.fd < 0 || unlinkat(at.fd, p.parts.back().c_str(), AT_REMOVEDIR) != 0) return -1;
   cache_.forget(parent_of(p));
   cache_.forget(host);
   return 0;

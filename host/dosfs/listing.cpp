@@ -1,6 +1,7 @@
 #include "host/dosfs/listing.h"
 
 #include <dirent.h>
+#include <malloc.h>
 #include <strings.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@ namespace {
 bool same_time(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
 constexpr size_t kMaxCached = 64;
+constexpr size_t kBigListing = 10000;
 
 }  // namespace
 
@@ -48,20 +50,28 @@ bool Listing::has_case_variant(std::string_view host_name) const { return case_v
 std::shared_ptr<const Listing> ListingCache::get(const std::string& dir) {
   struct stat st;
   if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::make_shared<Listing>();
+  std::shared_ptr<const Listing> before;
   if (auto it = cache_.find(dir); it != cache_.end()) {
     const Listing& l = *it->second;
+    if (l.dev == st.st_dev && l.ino == st.st_ino) before = it->second;
     // A changed directory, or another one at the same path, is read anew; so is
     // one whose permissions changed (ctime), as it may have become unreadable.
     if (l.dev == st.st_dev && l.ino == st.st_ino && same_time(l.mtime, st.st_mtim) && same_time(l.ctime, st.st_ctim))
       return it->second;
   }
-  auto listing = read(dir, st);
+  auto listing = read(dir, st, before.get());
+  const bool big = before && before->entries.size() >= kBigListing;
   if (cache_.size() >= kMaxCached) cache_.clear();
   cache_[dir] = listing;
+  before.reset();
+  // The old listing of a big directory is freed by now; give its memory back,
+  // so that re-reading it again and again does not leave the heap at twice its size.
+  if (big) malloc_trim(0);
   return listing;
 }
 
-std::shared_ptr<const Listing> ListingCache::read(const std::string& dir, const struct stat& st) {
+std::shared_ptr<const Listing> ListingCache::read(const std::string& dir, const struct stat& st,
+                                                  const Listing* before) {
   auto l = std::make_shared<Listing>();
   l->dev = st.st_dev;
   l->ino = st.st_ino;
@@ -84,7 +94,13 @@ std::shared_ptr<const Listing> ListingCache::read(const std::string& dir, const 
     auto it = std::lower_bound(names.begin(), names.end(), program_.name);
     if (it != names.end() && *it == program_.name) program = it - names.begin();
   }
-  std::vector<std::string> dos = short_names(names, program);
+  KeptName kept;
+  if (before)
+    kept = [before](const std::string& host) {
+      const DirEntry* e = before->find_host(host);
+      return e ? std::string_view(e->dos) : std::string_view();
+    };
+  std::vector<std::string> dos = short_names(names, program, kept);
 
   // Entries in short-name order.
   std::vector<uint32_t> order(names.size());

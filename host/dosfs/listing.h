@@ -1,6 +1,7 @@
 #pragma once
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,8 +18,23 @@ struct DirEntry {
   std::string dos;   // its short name, code page 437
 };
 
+// Counts what is alive of the type that holds one, so that memory kept by
+// mistake shows as a number.
+class LiveCount {
+ public:
+  LiveCount() { ++count_; }
+  LiveCount(const LiveCount&) { ++count_; }
+  LiveCount& operator=(const LiveCount&) = default;
+  ~LiveCount() { --count_; }
+  static long count() { return count_; }
+
+ private:
+  static inline std::atomic<long> count_{0};
+};
+
 // One host directory as DOS sees it: its entries sorted by short name.
 struct Listing {
+  static long live() { return LiveCount::count(); }
   dev_t dev = 0;
   ino_t ino = 0;
   timespec mtime{}, ctime{};
@@ -37,6 +53,7 @@ struct Listing {
   const DirEntry* case_variant(std::string_view host_name) const;
   // Keys view the entries' own strings.
   std::unordered_map<std::string_view, uint32_t> by_dos, by_host;
+  LiveCount alive;
 };
 
 // Identifies the program's own file, which lists as KOB.EXE.
@@ -47,7 +64,8 @@ struct ProgramFile {
   std::string name;
 };
 
-// Directory listings, kept until the directory changes.
+// Directory listings, kept until the directory changes; a directory read
+// again keeps the short names its files had.
 class ListingCache {
  public:
   ListingCache(const ProgramFile& program, AttributeStore& store) : program_(program), store_(store) {}
@@ -56,7 +74,7 @@ class ListingCache {
   void forget(const std::string& dir) { cache_.erase(dir); }
 
  private:
-  std::shared_ptr<const Listing> read(const std::string& dir, const struct stat& st);
+  std::shared_ptr<const Listing> read(const std::string& dir, const struct stat& st, const Listing* before);
   const ProgramFile& program_;
   AttributeStore& store_;
   std::unordered_map<std::string, std::shared_ptr<const Listing>> cache_;

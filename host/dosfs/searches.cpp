@@ -1,6 +1,7 @@
 // Directory searches: find first and find next over cached listings.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +21,7 @@ void fill_record(FindRecord& rec, const std::string& name, uint8_t attr, const s
   // DOS sizes are 32-bit; larger files show the largest size the field holds.
   rec.size = (attr & kDirectory) ? 0 : st.st_size > INT32_MAX ? INT32_MAX : int32_t(st.st_size);
   snprintf(rec.name, sizeof rec.name, "%s", name.c_str());
+  rec.id = FileId{uint64_t(st.st_dev), uint64_t(st.st_ino)};
 }
 
 }  // namespace
@@ -32,9 +34,23 @@ int Drives::find_first(const char* pattern, uint16_t mask, FindRecord& rec) {
   std::string_view last = cut == std::string_view::npos ? s : s.substr(cut + 1);
   if (last.empty()) return -1;
   Path p;
-  if (!resolve(dir.c_str(), p) || !p.exists) return -1;
-  auto listing = cache_.get(host_of(p));
-  if (!listing->readable) return -1;  // not even "." and ".."
+  std::shared_ptr<const Listing> listing;
+  bool gone = false;
+  if (resolve(dir.c_str(), p) && p.exists) {
+    listing = cache_.get(host_of(p));
+  } else if (dir.empty() && !drives_[current_].cwd.empty()) {
+    // The current directory, gone or turned into a link out: its dots alone.
+    p = Path{};
+    p.drive = current_;
+    p.parts = drives_[current_].cwd;
+    listing = std::make_shared<Listing>();
+    gone = true;
+  } else {
+    return -1;
+  }
+  // A subdirectory that cannot be read, or is gone, still has "." and "..":
+  // the way out. A root that cannot be read has nothing.
+  if (!listing->readable && p.parts.empty()) return -1;
   int slot = rec.search >= 0 && rec.search < int(searches_.size()) ? rec.search : next_search_++ % int(searches_.size());
   Search& search = searches_[size_t(slot)];
   search = Search{};
@@ -44,6 +60,7 @@ int Drives::find_first(const char* pattern, uint16_t mask, FindRecord& rec) {
   search.dir = host_of(p);
   search.drive = p.drive;
   search.listing = listing;
+  search.dots_only = gone || !listing->readable;
   search.special = p.parts.empty() ? 2 : 0;  // no "." and ".." in a root
   memcpy(search.pattern, fcb_pattern(last).c, 11);
   search.mask = mask;
@@ -71,16 +88,30 @@ int Drives::next_match(Search& s, FindRecord& rec) {
     fill_record(rec, name, kDirectory, st);
     return 0;
   }
-  const auto& entries = s.listing->entries;
+  if (s.dots_only) {
+    s = Search{};
+    return -1;
+  }
+  std::shared_ptr<const Listing> listing = s.listing.lock();
+  if (!listing) {
+    listing = cache_.get(s.dir);
+    s.listing = listing;
+    const auto& es = listing->entries;
+    s.pos = size_t(std::upper_bound(es.begin(), es.end(), s.last,
+                                    [](const std::string& n, const DirEntry& e) { return n < e.dos; }) -
+                   es.begin());
+  }
+  const auto& entries = listing->entries;
   while (s.pos < entries.size()) {
     const DirEntry& e = entries[s.pos++];
     if (!fcb_match(pattern, e.dos)) continue;
     if (link_leaves_drive(s.drive, s.dir + "/" + e.host)) continue;
     struct stat st;
-    int attr = attributes_of(s.dir, e.host, s.listing->fat, &st);
+    int attr = attributes_of(s.dir, e.host, listing->fat, &st);
     // Hidden, system and directory entries only when asked for.
     if (attr < 0 || (attr & (kHidden | kSystem | kDirectory) & ~shown)) continue;
     fill_record(rec, e.dos, uint8_t(attr), st);
+    s.last = e.dos;
     return 0;
   }
   s = Search{};

@@ -119,7 +119,8 @@ Basis basis_name(std::string_view name) {
   return b;
 }
 
-std::vector<std::string> short_names(const std::vector<std::string>& names, std::ptrdiff_t program_index) {
+std::vector<std::string> short_names(const std::vector<std::string>& names, std::ptrdiff_t program_index,
+                                     const KeptName& kept) {
   const size_t n = names.size();
   std::vector<std::string> out(n);
   std::vector<Basis> bases(n);
@@ -136,6 +137,14 @@ std::vector<std::string> short_names(const std::vector<std::string>& names, std:
   if (program_index >= 0 && size_t(program_index) < n && out[size_t(program_index)].empty() &&
       taken.insert("KOB.EXE").second)
     out[size_t(program_index)] = "KOB.EXE";
+  // A name shown before keeps meaning the file it meant.
+  if (kept) {
+    for (size_t i = 0; i < n; ++i) {
+      if (!out[i].empty()) continue;
+      std::string_view before = kept(names[i]);
+      if (!before.empty() && taken.insert(std::string(before)).second) out[i] = std::string(before);
+    }
+  }
   for (size_t i = 0; i < n; ++i) {
     if (!out[i].empty() || !bases[i].fits) continue;
     std::string s = joined(bases[i]);

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,10 +18,15 @@ Basis basis_name(std::string_view host_name);
 // CON, PRN, AUX, NUL, COM1-4, LPT1-3: DOS would open the device, not a file.
 bool is_device_name(std::string_view upper_base);
 
+// The short name a host name had before, or empty: a name once given stays.
+using KeptName = std::function<std::string_view(const std::string& host_name)>;
+
 // The short names of one directory's host names, given in byte order; the
-// result is in the same order, unique, and depends only on the set of names.
-// program_index, when not -1, is the program's own file, which is KOB.EXE.
+// result is in the same order and unique. Names kept from before stay where
+// they can; the others depend only on the set of names, new tails taking the
+// lowest number free. program_index, when not -1, is the program's own file,
+// which is KOB.EXE.
 std::vector<std::string> short_names(const std::vector<std::string>& sorted_host_names,
-                                     std::ptrdiff_t program_index = -1);
+                                     std::ptrdiff_t program_index = -1, const KeptName& kept = {});
 
 }  // namespace host::dosfs

@@ -28,49 +28,107 @@ Drives::Handle* Drives::handle(int h) {
 int Drives::open(const char* path, StreamMode mode) {
   Path p;
   if (!resolve(path, p) || !p.named || p.parts.empty()) return -1;
-  int fd = -1;
+  Handle h;
   if (p.exists) {
     std::string host = host_of(p), dir = parent_of(p);
     if (mode != StreamMode::ReadBinary) {
       int attr = attributes_of(dir, p.parts.back(), cache_.get(dir)->fat);
       if (attr < 0 || (attr & (kReadOnly | kDirectory))) return -1;
     }
-    int flags = mode == StreamMode::ReadBinary ? O_RDONLY : mode == StreamMode::ReadWriteBinary ? O_RDWR : O_WRONLY;
+    // A file to be replaced is only looked at (O_PATH): it need not be readable.
+    const bool replace = mode == StreamMode::WriteText;
+    int flags = mode == StreamMode::ReadBinary ? O_RDONLY : replace ? O_PATH : O_RDWR;
     // Not blocking on a FIFO, and files only: a device or pipe is no DOS file.
-    fd = ::open(host.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    int fd = ::open(host.c_str(), flags | (replace ? 0 : O_NONBLOCK | O_NOCTTY) | O_CLOEXEC);
     struct stat st;
     if (fd < 0) return -1;
-    // The mode is checked again on what was opened, which a rename meanwhile cannot swap.
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, flags) != 0 ||
-        (mode != StreamMode::ReadBinary && read_only_mode(st)) ||
-        (mode == StreamMode::WriteText && ftruncate(fd, 0) != 0)) {
+    // What was opened is checked again, which a rename meanwhile cannot swap:
+    // its mode, and that it lies on the drive.
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (!replace && fcntl(fd, F_SETFL, flags) != 0) ||
+        (mode != StreamMode::ReadBinary && read_only_mode(st)) || !fd_within_drive(p.drive, fd)) {
       ::close(fd);
       return -1;
+    }
+    if (replace) {
+      // The new text goes beside the file and replaces it on a good close, so
+      // a failed write leaves the old one whole. A link within the drive is
+      // followed: the file it names is replaced.
+      std::string real = fd_path(fd);
+      ::close(fd);
+      size_t slash = real.rfind('/');
+      if (slash == std::string::npos ||
+          !begin_replacement(h, p.drive, slash == 0 ? "/" : real.substr(0, slash), real.substr(slash + 1), &st))
+        return -1;
+    } else {
+      h.fd = fd;
     }
   } else {
     std::string name;
     if (mode != StreamMode::WriteText || !new_host_name(p, name)) return -1;
-    p.parts.back() = name;
-    fd = ::open(host_of(p).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd < 0) return -1;
-    cache_.forget(parent_of(p));
+    if (!begin_replacement(h, p.drive, parent_of(p), name, nullptr)) return -1;
   }
   size_t slot = 0;
   while (slot < handles_.size() && handles_[slot].fd >= 0) ++slot;
   if (slot == handles_.size()) handles_.emplace_back();
-  Handle& h = handles_[slot];
-  h = Handle{};
-  h.fd = fd;
   h.text = mode == StreamMode::WriteText;
+  handles_[slot] = std::move(h);
   return int(slot);
+}
+
+// A temporary file in the (confined) directory that becomes name on close;
+// it takes the mode of the file it replaces, or the umask's for a new one.
+bool Drives::begin_replacement(Handle& h, int drive, const std::string& dir, const std::string& name,
+                               const struct stat* old) {
+  static unsigned counter = 0;
+  int dir_fd = open_dir_within_drive(drive, dir);
+  if (dir_fd < 0) return false;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string temp = ".kob-write-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+    int fd = openat(dir_fd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) break;
+    if (old) {
+      if (fchown(fd, old->st_uid, old->st_gid) != 0) {
+        // Another owner's file keeps its mode only; the owner is who writes it.
+      }
+      fchmod(fd, old->st_mode & 07777);
+    }
+    h.fd = fd;
+    h.dir_fd = dir_fd;
+    h.temp = temp;
+    h.name = name;
+    h.replaces = old != nullptr;
+    cache_.forget(dir);
+    return true;
+  }
+  ::close(dir_fd);
+  return false;
 }
 
 int Drives::close(int handle_no) {
   Handle* h = handle(handle_no);
   if (!h) return -1;
-  int r = ::close(h->fd);
+  bool ok = !h->failed;
+  if (h->dir_fd >= 0 && ok && fsync(h->fd) != 0) ok = false;
+  if (::close(h->fd) != 0) ok = false;
+  if (h->dir_fd >= 0) {
+    if (ok) {
+      // A new file must still be new; a replaced one is replaced whole.
+      unsigned flags = h->replaces ? 0 : RENAME_NOREPLACE;
+      int r = renameat2(h->dir_fd, h->temp.c_str(), h->dir_fd, h->name.c_str(), flags);
+      if (r != 0 && !h->replaces && (errno == EINVAL || errno == ENOSYS)) {
+        struct stat st;
+        r = fstatat(h->dir_fd, h->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT
+                ? -1
+                : renameat(h->dir_fd, h->temp.c_str(), h->dir_fd, h->name.c_str());
+      }
+      if (r != 0) ok = false;
+    }
+    if (!ok) unlinkat(h->dir_fd, h->temp.c_str(), 0);
+    ::close(h->dir_fd);
+  }
   *h = Handle{};
-  return r == 0 ? 0 : -1;
+  return ok ? 0 : -1;
 }
 
 int Drives::read_byte(int handle_no) {
@@ -113,7 +171,9 @@ int Drives::write(int handle_no, const char* data, int length) {
   }
   const size_t written = common::write_all(h->fd, out.data(), out.size());
   h->base += int64_t(written);
-  return written == out.size() ? length : -1;
+  if (written == out.size()) return length;
+  h->failed = true;
+  return -1;
 }
 
 int64_t Drives::get_pos(int handle_no) {

@@ -149,32 +149,28 @@ int copy_command(DosFs& dos, HostPaths& paths, std::string_view args, Interprete
   split(source_dos, parent_dos, leaf);
   const std::string source_leaf = leaf;
 
-  // Where the copy goes: an existing file, a new file, or a directory it goes into.
-  std::string target;
+  // Where the copy goes: a file, old or new, or a directory it goes into under
+  // the source's own name. Only the drive layer says which host file that is.
+  std::string target_dos = dest_dos, new_name;
   const std::string dest_host = dir_host(paths, dest_dos);
   split(dest_dos, parent_dos, leaf);
   if (leaf.empty() || leaf == "." || leaf == ".." || is_dir(dest_host)) {
-    const std::string dir = leaf.empty() ? dir_host(paths, parent_dos) : dest_host;
-    if (!is_dir(dir)) return refuse(session, "Invalid path\n");
+    if (!is_dir(leaf.empty() ? dir_host(paths, parent_dos) : dest_host)) return refuse(session, "Invalid path\n");
     // The directory may already hold the file under its DOS name, in any case.
-    std::string existing = paths.host_path(join_dos(dest_dos, source_leaf).c_str());
-    struct stat st {};
-    target = !existing.empty() && stat(existing.c_str(), &st) == 0 ? existing : dir + "/" + basename_of(source);
-  } else {
-    struct stat st {};
-    if (!dest_host.empty() && stat(dest_host.c_str(), &st) == 0) {
-      target = dest_host;
-    } else {
-      const std::string dir = dir_host(paths, parent_dos);
-      if (!is_dir(dir)) return refuse(session, "Invalid path\n");
-      std::string name;
-      if (!new_file_name(leaf, name)) return refuse(session, "File creation error\n");
-      // "NAME." is NAME, which may be there already.
-      const std::string named = name == leaf ? dest_host : paths.host_path(join_dos(parent_dos, name).c_str());
-      target = named.empty() ? (dir == "/" ? "/" : dir + "/") + name : named;
-    }
+    target_dos = join_dos(dest_dos, source_leaf);
+    new_name = basename_of(source);
+  } else if (struct stat st {}; dest_host.empty() || stat(dest_host.c_str(), &st) != 0) {
+    std::string name;
+    if (!new_file_name(leaf, name)) return refuse(session, "File creation error\n");
+    target_dos = join_dos(parent_dos, name);  // "NAME." is NAME, which may be there already
   }
-
+  WriteTarget target;
+  switch (paths.write_target(target_dos.c_str(), new_name, target)) {
+    case TargetResult::Ok: break;
+    case TargetResult::NoPath: return refuse(session, "Invalid path\n");
+    case TargetResult::BadName: return refuse(session, "File creation error\n");
+    case TargetResult::Outside: return refuse(session, "Access denied\n");
+  }
   if (CopyFailure f = copy_host_file(source, target); f != CopyFailure::None) return refuse(session, message(f));
   session.print(kOneCopied);
   session.hold_message();

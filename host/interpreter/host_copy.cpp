@@ -6,8 +6,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 
 #include "host/common/write_all.h"
 
@@ -24,20 +22,19 @@ CopyFailure failure_of(int err) {
 }
 
 // A fresh file in dir that no one else names; the umask applies, as to any new file.
-int create_temporary(const std::string& dir, std::string& path) {
+int create_temporary(int dir, std::string& name) {
   static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-    path = dir + "/.kob-copy-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    name = ".kob-copy-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+    int fd = openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;
   return -1;
 }
 
-CopyFailure write_copy(int in, const struct stat& src, const struct stat* old, const std::string& target) {
-  size_t slash = target.find_last_of('/');
-  std::string dir = slash == 0 ? "/" : target.substr(0, slash);
+CopyFailure write_copy(int in, const struct stat& src, const struct stat* old, const WriteTarget& target) {
+  const int dir = target.dir_fd;
   std::string temp;
   int out = create_temporary(dir, temp);
   if (out < 0) return failure_of(errno);
@@ -63,23 +60,29 @@ CopyFailure write_copy(int in, const struct stat& src, const struct stat* old, c
     if (fsync(out) != 0) result = failure_of(errno);
   }
   if (close(out) != 0 && result == CopyFailure::None) result = failure_of(errno);
-  if (result == CopyFailure::None && rename(temp.c_str(), target.c_str()) != 0) result = failure_of(errno);
-  if (result != CopyFailure::None) unlink(temp.c_str());
+  if (result == CopyFailure::None && renameat(dir, temp.c_str(), dir, target.name.c_str()) != 0)
+    result = failure_of(errno);
+  if (result != CopyFailure::None) unlinkat(dir, temp.c_str(), 0);
   return result;
 }
 
 }  // namespace
 
-CopyFailure copy_host_file(const std::string& source, std::string target) {
+CopyFailure copy_host_file(const std::string& source, const WriteTarget& target) {
+  struct Closer {
+    int fd;
+    ~Closer() { close(fd); }
+  } dir_closer{target.dir_fd};
   struct stat src {};
   struct stat old {};
-  const bool replacing = stat(target.c_str(), &old) == 0;
+  // The drive layer followed any link within the drive: a link here now was
+  // put in meanwhile, and is no file to write through.
+  const bool replacing = fstatat(target.dir_fd, target.name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
   if (replacing) {
     if (stat(source.c_str(), &src) == 0 && old.st_dev == src.st_dev && old.st_ino == src.st_ino)
       return CopyFailure::SameFile;
+    if (S_ISLNK(old.st_mode)) return CopyFailure::AccessDenied;
     if (!S_ISREG(old.st_mode)) return CopyFailure::NotAFile;
-    char real[PATH_MAX];
-    if (realpath(target.c_str(), real)) target = real;
   }
   int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return CopyFailure::AccessDenied;

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "host/api/host_paths.h"
+
 namespace host::interpreter {
 
 enum class CopyFailure { None, SameFile, NotAFile, AccessDenied, DiskFull, CreationError };
@@ -8,8 +10,9 @@ enum class CopyFailure { None, SameFile, NotAFile, AccessDenied, DiskFull, Creat
 // Copies the host file source to target, replacing target when it is there.
 // Nothing is lost on failure: the copy is written to a temporary file beside
 // target and renamed into place only when whole. The copy keeps the source's
-// modification time and, when it replaces a file, that file's permissions; a
-// link's target is replaced, not the link.
-CopyFailure copy_host_file(const std::string& source, std::string target);
+// modification time and, when it replaces a file, that file's permissions.
+// Everything is done relative to the target's open directory, so nothing
+// outside it is reached; the directory is closed.
+CopyFailure copy_host_file(const std::string& source, const WriteTarget& target);
 
 }  // namespace host::interpreter

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,9 +11,14 @@
 #include <vector>
 
 #include "command_fixture.h"
+#include "commands/attribute_commands.h"
+#include "commands/file_time.h"
+#include "commands/shell_launch.h"
 #include "host/interpreter/copy_command.h"
+#include "loop/loop_steps.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "viewer/viewer.h"
 
 namespace kob {
 namespace {
@@ -240,6 +247,7 @@ TEST(FileCommandsTest, CopyCommandText) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     TestMachine m;
+    m.disk.write(c.name);
     show_listing(m);
     m.list_one(c.name);
     add(m, typed(c.keys));
@@ -325,6 +333,52 @@ TEST(FileCommandsTest, DriveQuestionStandsOnTheSecondLine) {
   EXPECT_THROW(change_drive_cmd(m.k()), host::headless::ScriptEnded);
   EXPECT_EQ(m.text(33, 13, 27), std::string(27, ' '));
   EXPECT_EQ(m.text(33, 14, 20), "  DRIVE A:,B:,C...: ");
+}
+
+// A name that came to mean another host file since the scan is acted on by no
+// command: each says "File not found" and leaves the disk as it is.
+TEST(FileCommandsTest, AnEntryReplacedSinceTheScanIsNotActedOn) {
+  struct Case {
+    const char* what;
+    std::function<void(Kob&)> cmd;
+    bool dialog;  // the loop opens the dialog first
+    const char* entry;
+    std::string keys;  // up to the message, which Esc then closes
+  } cases[] = {
+      {"DELETE", [](Kob& k) { delete_cmd(k); }, true, "A.TXT", "\r"},
+      {"RENAME", [](Kob& k) { rename_cmd(k); }, true, "A.TXT", "\rB.TXT\r"},
+      {"COPY", [](Kob& k) { copy_cmd(k); }, true, "A.TXT", "\rDEST\r"},
+      {"RMDIR", [](Kob& k) { rmdir_cmd(k); }, true, "SUB", "\r"},
+      {"PROTECT", [](Kob& k) { protect_cmd(k); }, false, "A.TXT", ""},
+      {"date and time", [](Kob& k) { edit_file_time(k); }, true, "A.TXT", ""},
+      {"PRINT", [](Kob& k) { print_cmd(k); }, true, "A.TXT", "\r"},
+      {"view", [](Kob& k) { launch_entry(k); }, false, "A.TXT", ""},
+      {"change directory", [](Kob& k) { enter_selected(k); }, false, "SUB", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestMachine m("WORK");
+    fill(m);
+    real_copy(m);
+    show_listing(m);
+    ASSERT_TRUE(select_entry(m, c.entry));
+    // Another program puts a new file (or directory) under the same name.
+    const std::string at = m.disk.path() + "/WORK/";
+    if (c.entry == std::string("SUB")) {
+      m.disk.mkdir("WORK/NEWSUB");
+    } else {
+      m.disk.write("WORK/NEW", "theirs\n");
+    }
+    ASSERT_EQ(rename((at + (c.entry == std::string("SUB") ? "NEWSUB" : "NEW")).c_str(), (at + c.entry).c_str()), 0);
+    const std::vector<std::string> before = disk_state(m.disk);
+    add(m, typed(c.keys));
+    add(m, {keys::esc()});
+    if (c.dialog) open_dialog(m.k());
+    c.cmd(m.k());
+    EXPECT_EQ(disk_state(m.disk), before);
+    EXPECT_NE(m.hw.display.text().find("File not found"), std::string::npos);
+    EXPECT_TRUE(m.hw.input.finished());
+  }
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <unistd.h>
 #include "panel/scan.h"
 
 #include <gtest/gtest.h>
@@ -229,6 +230,17 @@ TEST_F(ScanDiskTest, RootHasNoSpecialEntriesAndASubdirectoryStartsWithThem) {
   EXPECT_STREQ(p().file_table[2].attr_text, "....");
   EXPECT_STREQ(p().file_table[3].name, "D");
   EXPECT_STREQ(p().file_table[3].attr_text, "<DIR>");
+}
+
+// A directory removed while it is shown still gives the way out.
+TEST_F(ScanDiskTest, ASubdirectoryGoneMeanwhileStillListsTheWayOut) {
+  m.disk.mkdir("SUB");
+  ASSERT_EQ(change_dir(k(), "SUB"), 0);
+  ASSERT_EQ(rmdir((m.disk.path() + "/SUB").c_str()), 0);
+  scan_directory(k());
+  ASSERT_EQ(p().file_count, 2);
+  EXPECT_STREQ(p().file_table[0].name, "_____ROOT");
+  EXPECT_STREQ(p().file_table[1].name, "_____DOWN");
 }
 
 TEST_F(ScanDiskTest, AttributeTextsOfRealEntries) {

@@ -12,6 +12,7 @@ class ForwardingDos : public host::DosFs {
   int find_first(const char* p, uint16_t m, host::FindRecord& r) override { return d_.find_first(p, m, r); }
   int find_next(host::FindRecord& r) override { return d_.find_next(r); }
   int get_attributes(const char* p) override { return d_.get_attributes(p); }
+  int file_id(const char* p, host::FileId& id) override { return d_.file_id(p, id); }
   int set_attributes(const char* p, uint16_t a) override { return d_.set_attributes(p, a); }
   int rename_file(const char* f, const char* t) override { return d_.rename_file(f, t); }
   int delete_file(const char* p) override { return d_.delete_file(p); }
@@ -41,6 +42,7 @@ class FailingDos : public host::DosFs {
   int find_first(const char*, uint16_t, host::FindRecord&) override { return -1; }
   int find_next(host::FindRecord&) override { return -1; }
   int get_attributes(const char*) override { return -1; }
+  int file_id(const char*, host::FileId&) override { return -1; }
   int set_attributes(const char*, uint16_t) override { return -1; }
   int rename_file(const char*, const char*) override { return -1; }
   int delete_file(const char*) override { return -1; }

@@ -67,6 +67,9 @@ void TestMachine::list_one(const char* name, const char* attr_text) {
   snprintf(p.file_table[0].attr_text, sizeof p.file_table[0].attr_text, "%s", attr_text);
   p.file_count = 1;
   p.cursor_index = 0;
+  // As a scan would have found it, when it is there.
+  p.file_table[0].id = {};
+  file_id(*kob, name, p.file_table[0].id);
 }
 
 u8 TestMachine::ch(int col, int row) const { return kob->pc.video.char_at(col - 1, row - 1); }

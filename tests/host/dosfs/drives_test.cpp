@@ -1,11 +1,15 @@
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <dirent.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -13,6 +17,7 @@
 
 #include "host/dosfs/attribute_store.h"
 #include "host/dosfs/drives.h"
+#include "host/dosfs/listing.h"
 #include "support/machine.h"
 
 namespace host::dosfs {
@@ -520,7 +525,7 @@ TEST_F(DrivesTest, AWorkingDirectoryDeletedMeanwhile) {
   disk.mkdir("GONE");
   start("GONE");
   ASSERT_EQ(rmdir(path("GONE").c_str()), 0);
-  EXPECT_TRUE(list().empty());
+  EXPECT_EQ(list(), (Names{".", ".."}));
   EXPECT_EQ(cwd(), "C:\\GONE");
   EXPECT_EQ(drives->open("NEW.TXT", StreamMode::WriteText), -1);
   EXPECT_EQ(drives->get_attributes("X"), -1);
@@ -528,7 +533,7 @@ TEST_F(DrivesTest, AWorkingDirectoryDeletedMeanwhile) {
   EXPECT_EQ(cwd(), "C:\\");
 }
 
-TEST_F(DrivesTest, AnUnreadableDirectoryListsNothing) {
+TEST_F(DrivesTest, AnUnreadableDirectoryListsOnlyItsDots) {
   disk.write("LOCKED/SECRET.TXT");
   chmod(path("LOCKED").c_str(), 0);
   chmod(disk.path().c_str(), 0755);
@@ -540,7 +545,7 @@ TEST_F(DrivesTest, AnUnreadableDirectoryListsNothing) {
     start();
     FindRecord rec;
     int code = 0;
-    if (drives->find_first("LOCKED\\*.*", 0x16, rec) != -1) code |= 1;
+    if (drives->find_first("LOCKED\\*.*", 0x16, rec) != 0 || strcmp(rec.name, ".") != 0) code |= 1;
     if (drives->change_dir("LOCKED") != -1) code |= 2;
     if (list() != Names{"LOCKED"}) code |= 4;
     _exit(code);
@@ -629,5 +634,151 @@ TEST_F(DrivesTest, DriveFiguresFromTheHost) {
   EXPECT_EQ(drives->fat_info(4, info), -1);  // D: is not mapped
 }
 
+
+// Every host name in a directory, hidden ones included.
+Names host_names(const std::string& dir) {
+  Names out;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d))
+      if (strcmp(e->d_name, ".") && strcmp(e->d_name, "..")) out.push_back(e->d_name);
+    closedir(d);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// A directory's change the listing cache cannot miss, however coarse the clock.
+void bump_mtime(const std::string& dir, int step) {
+  struct timespec t[2] = {{0, UTIME_OMIT}, {1000000 + step, 0}};
+  utimensat(AT_FDCWD, dir.c_str(), t, 0);
+}
+
+// Samba takes read-only from the stored value alone, so it moves with the write bit.
+TEST_F(DrivesTest, TheStoredValueCarriesReadOnlyWithTheWriteBit) {
+  FakeStore store;
+  disk.write("F.TXT");
+  chmod(path("F.TXT").c_str(), 0644);
+  start("", &store);
+  ASSERT_EQ(drives->set_attributes("F.TXT", 0x01), 0);  // nothing stored before
+  EXPECT_EQ(store.bits[path("F.TXT")], 0x01);
+  EXPECT_EQ(mode("F.TXT"), 0444u);
+  store.bits[path("F.TXT")] = 0x21;
+  ASSERT_EQ(drives->set_attributes("F.TXT", 0x20), 0);
+  EXPECT_EQ(store.bits[path("F.TXT")], 0x20);
+  EXPECT_EQ(mode("F.TXT"), 0644u);
+  // Reading, the write bit is the truth.
+  store.bits[path("F.TXT")] = 0x01;
+  EXPECT_EQ(drives->get_attributes("F.TXT"), 0x00);
+}
+
+// Another drive's root, any drive's current directory and what holds them stay.
+TEST_F(DrivesTest, RemoveDirectoryLeavesEveryDrivesPlaces) {
+  disk.mkdir("E");
+  disk.mkdir("Outer/Inner");
+  disk.mkdir("F/Cur");
+  disk.mkdir("Free");
+  Drives::Config c;
+  c.roots = {{'C', disk.path()}, {'E', path("E")}, {'G', path("Outer/Inner")}, {'F', path("F")}};
+  c.cwd = disk.path();
+  drives = std::make_unique<Drives>(c);
+  ASSERT_EQ(drives->change_dir("F:\\CUR"), 0);
+  for (const char* dir : {"\\E", "\\OUTER\\INNER", "\\F\\CUR", "E:\\", "E:."}) {
+    EXPECT_EQ(drives->remove_dir(dir), -1) << dir;
+  }
+  EXPECT_TRUE(disk.exists("E") && disk.exists("Outer/Inner") && disk.exists("F/Cur"));
+  EXPECT_EQ(drives->remove_dir("\\FREE"), 0);
+}
+
+// DOS always has "." and ".." in a subdirectory, so there is always a way out.
+TEST_F(DrivesTest, AnEnteredDirectoryWithoutReadPermissionListsItsDots) {
+  disk.write("LOCKED/SECRET.TXT");
+  chmod(path("LOCKED").c_str(), 0333);
+  chmod(disk.path().c_str(), 0755);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+    start("LOCKED");
+    _exit(list() == Names{".", ".."} ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) != 10) {
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
+}
+
+// A scan that stops early and a search replaced keep no listing alive.
+TEST_F(DrivesTest, AbandonedSearchesReleaseTheirListings) {
+  for (int i = 0; i < 400; ++i) disk.write("F" + std::to_string(i));
+  start();
+  const long before = Listing::live();
+  for (int round = 0; round < 20; ++round) {
+    FindRecord rec;
+    ASSERT_EQ(drives->find_first("*.*", 0x16, rec), 0);
+    for (int n = 1; n < 349; ++n) ASSERT_EQ(drives->find_next(rec), 0);
+    disk.write("NEW" + std::to_string(round));
+    bump_mtime(disk.path(), round);
+  }
+  EXPECT_LE(Listing::live(), before + 1);
+}
+
+// A short name once given to a file stays with it while the program runs.
+TEST_F(DrivesTest, ShortNameTailsStayWithTheirFiles) {
+  disk.write("long name 1.txt", "one");
+  start();
+  EXPECT_EQ(list(), Names{"LONGNA~1.TXT"});
+  disk.write("long name 0.txt", "zero");
+  bump_mtime(disk.path(), 1);
+  EXPECT_EQ(list(), (Names{"LONGNA~1.TXT", "LONGNA~2.TXT"}));
+  EXPECT_EQ(read_all("LONGNA~1.TXT"), "one");
+  EXPECT_EQ(read_all("LONGNA~2.TXT"), "zero");
+  // A file gone frees its tail, and the next new file takes the lowest free.
+  ASSERT_EQ(unlink(path("long name 1.txt").c_str()), 0);
+  disk.write("long name 2.txt", "two");
+  disk.write("long name 3.txt", "three");
+  bump_mtime(disk.path(), 2);
+  EXPECT_EQ(list(), (Names{"LONGNA~1.TXT", "LONGNA~2.TXT", "LONGNA~3.TXT"}));
+  EXPECT_EQ(read_all("LONGNA~1.TXT"), "two");
+  EXPECT_EQ(read_all("LONGNA~2.TXT"), "zero");
+  EXPECT_EQ(read_all("LONGNA~3.TXT"), "three");
+}
+
+// A text stream replaces the old file only when it was written whole.
+TEST_F(DrivesTest, AWriteStreamThatFailsLeavesTheOldFile) {
+  disk.write("LIST.DIR", "old list");
+  chmod(path("LIST.DIR").c_str(), 0640);
+  start();
+  signal(SIGXFSZ, SIG_IGN);
+  struct rlimit saved {};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  struct rlimit small = saved;
+  small.rlim_cur = 1000;
+  const std::string big(5000, 'x');
+  setrlimit(RLIMIT_FSIZE, &small);
+  int results[4] = {};
+  for (int i = 0; i < 2; ++i) {
+    const int h = drives->open(i ? "NEW.DIR" : "LIST.DIR", StreamMode::WriteText);
+    results[2 * i] = h < 0 ? -2 : drives->write(h, big.data(), int(big.size()));
+    results[2 * i + 1] = h < 0 ? -2 : drives->close(h);
+  }
+  setrlimit(RLIMIT_FSIZE, &saved);
+  EXPECT_EQ(results[0], -1);
+  EXPECT_EQ(results[1], -1);
+  EXPECT_EQ(results[2], -1);
+  EXPECT_EQ(results[3], -1);
+  EXPECT_EQ(disk.read("LIST.DIR"), "old list");
+  EXPECT_EQ(host_names(disk.path()), Names{"LIST.DIR"});
+
+  const int h = drives->open("LIST.DIR", StreamMode::WriteText);
+  ASSERT_GE(h, 0);
+  EXPECT_EQ(disk.read("LIST.DIR"), "old list");  // until the close
+  EXPECT_EQ(drives->write(h, "new\n", 4), 4);
+  EXPECT_EQ(drives->close(h), 0);
+  EXPECT_EQ(disk.read("LIST.DIR"), "new\r\n");
+  EXPECT_EQ(mode("LIST.DIR"), 0640u);
+  EXPECT_EQ(host_names(disk.path()), Names{"LIST.DIR"});
+}
 }  // namespace
 }  // namespace host::dosfs

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <unistd.h>
 #include <signal.h>
 #include <strings.h>
 #include <sys/resource.h>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "host/dosfs/drives.h"
 #include "support/forwarding_dos.h"
 #include "support/machine.h"
 
@@ -57,6 +59,19 @@ class FakeDrive final : public kob::test::FailingDos, public host::HostPaths {
     return at;
   }
   std::string host_cwd() override { return root_ + cwd_; }
+  TargetResult write_target(const char* dos, const std::string& new_name, WriteTarget& out) override {
+    std::string p = dos;
+    size_t cut = p.find_last_of("\\/:");
+    std::string parent = cut == std::string::npos ? "" : p.substr(0, cut + 1);
+    std::string leaf = cut == std::string::npos ? p : p.substr(cut + 1);
+    std::string dir = parent.empty() ? host_cwd() : host_path(parent.c_str());
+    if (dir.empty()) return TargetResult::NoPath;
+    std::string existing = host_path(dos);
+    out.exists = !existing.empty();
+    out.name = out.exists ? existing.substr(existing.rfind('/') + 1) : new_name.empty() ? leaf : new_name;
+    out.dir_fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return out.dir_fd < 0 ? TargetResult::NoPath : TargetResult::Ok;
+  }
   int get_attributes(const char* dos) override {
     std::string h = host_path(dos);
     struct stat st {};
@@ -230,6 +245,46 @@ TEST_F(CopyTest, AFullDiskLeavesNoPartialCopyAndTheOldDestinationIntact) {
   EXPECT_EQ(to_new, "Insufficient disk space\n" + kNone);
   EXPECT_EQ(disk.read("OLD.DAT"), "old\n");
   EXPECT_EQ(entries(), (std::vector<std::string>{"A.TXT", "BIG.DAT", "OLD.DAT", "SUB"}));
+}
+
+// Through the real drive layer: whatever leads out of the drive is refused,
+// and nothing outside it changes, with the drive mapped as D: or as C: itself.
+TEST(CopyConfinementTest, ADestinationLeadingOutOfTheDriveIsRefused) {
+  struct Case {
+    const char* dest;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"OUT.TXT", "Access denied\n"},      // the destination is a link out
+      {"DIR", "Access denied\n"},          // the directory's A.TXT is one
+      {"DIR\\A.TXT", "Access denied\n"},
+      {"AWAY\\NEW.TXT", "Access denied\n"},  // a directory that is a link out
+      {"AWAY", "Access denied\n"},
+  };
+  for (char letter : {'C', 'D'}) {
+    for (const Case& c : cases) {
+      TempDir disk, outside;
+      outside.write("victim", "keep");
+      disk.write("A.TXT", "a");
+      disk.mkdir("DIR");
+      ASSERT_EQ(symlink((outside.path() + "/victim").c_str(), (disk.path() + "/OUT.TXT").c_str()), 0);
+      ASSERT_EQ(symlink((outside.path() + "/victim").c_str(), (disk.path() + "/DIR/A.TXT").c_str()), 0);
+      ASSERT_EQ(symlink(outside.path().c_str(), (disk.path() + "/AWAY").c_str()), 0);
+      host::dosfs::Drives::Config config;
+      config.roots = {{'C', letter == 'C' ? disk.path() : "/"}, {letter, disk.path()}};
+      config.cwd = disk.path();
+      host::dosfs::Drives drives(config);
+      Capture s;
+      copy_command(drives, drives, std::string("A.TXT ") + c.dest, s);
+      EXPECT_EQ(s.out, c.message + kNone) << letter << ": " << c.dest;
+      EXPECT_EQ(outside.read("victim"), "keep") << letter << ": " << c.dest;
+      DIR* d = opendir(outside.path().c_str());
+      int count = 0;
+      while (dirent* e = readdir(d)) count += e->d_name[0] != '.';
+      closedir(d);
+      EXPECT_EQ(count, 1) << letter << ": " << c.dest;
+    }
+  }
 }
 
 }  // namespace
