@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "host/common/temporary_files.h"
 #include "host/common/write_all.h"
 
 namespace host::interpreter {
@@ -41,6 +42,8 @@ CopyFailure write_copy(int in, const struct stat& src, const struct stat* old, c
   std::string temp;
   int out = create_temporary(dir, temp);
   if (out < 0) return failure_of(errno);
+  // A signal that ends the program mid-copy removes the temporary too.
+  int guard = common::temporary_files::hold(temp.c_str());
   CopyFailure result = CopyFailure::None;
   char buf[kChunk];
   for (;;) {
@@ -65,6 +68,7 @@ CopyFailure write_copy(int in, const struct stat& src, const struct stat* old, c
   if (close(out) != 0 && result == CopyFailure::None) result = failure_of(errno);
   if (result == CopyFailure::None && rename(temp.c_str(), target.c_str()) != 0) result = failure_of(errno);
   if (result != CopyFailure::None) unlink(temp.c_str());
+  common::temporary_files::release(guard);
   return result;
 }
 

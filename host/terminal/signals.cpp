@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "host/common/temporary_files.h"
 #include "host/terminal/tty.h"
 
 namespace host::terminal {
@@ -19,6 +20,7 @@ bool g_installed = false;
 bool g_atexit_registered = false;
 
 void on_ending_signal(int sig) {
+  common::temporary_files::remove_all();
   undo::undo_all();
   // Die of the same signal: the default action, unblocked, raised again.
   signal(sig, SIG_DFL);

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "event_text.h"
+#include "host/common/temporary_files.h"
 
 namespace host::terminal {
 namespace {
@@ -207,16 +208,20 @@ TEST_F(TerminalPty, SuspendShowsTheRowsDownToTheCursorOnTheMainScreen) {
   EXPECT_NE(drawn.find("C:\\>dir"), std::string::npos) << "everything is drawn again";
 }
 
-// Each ending signal gives the terminal back and ends the process by that signal.
+// Each ending signal removes the file being written, gives the terminal back
+// and ends the process by that signal.
 TEST_F(TerminalPty, SignalsRestoreTheTerminalAndEndTheProcessAsTheyWould) {
   for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT}) {
     Pty pty;
+    char temporary[] = "/tmp/kob-signal-XXXXXX";
+    close(mkstemp(temporary));
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       Terminal t(pty.slave, pty.slave);
       std::vector<InputEvent> out;
       t.poll(0, out);
+      common::temporary_files::hold(temporary);
       raise(sig);
       _exit(99);
     }
@@ -234,6 +239,8 @@ TEST_F(TerminalPty, SignalsRestoreTheTerminalAndEndTheProcessAsTheyWould) {
     std::string back = written.substr(taken);
     EXPECT_TRUE(increasing(order_of(back, {"\x1b[<u", "\x1b[?25h", "\x1b[?1049l", "\x1b[?1003l"}))) << sig;
     EXPECT_TRUE(pty.canonical()) << sig;
+    EXPECT_NE(access(temporary, F_OK), 0) << sig;
+    unlink(temporary);
   }
 }
 
