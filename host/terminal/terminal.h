@@ -41,6 +41,7 @@ class Terminal final : public Display, public Input {
   void deliver(std::vector<InputEvent>& out);
   void wait_for_input(Clock::time_point deadline);
   void take_wake_up();
+  void take_back_after_stop();
   void clamp_mouse(std::vector<InputEvent>& events) const;
   int elapsed_ms();
   bool read_input();

@@ -208,6 +208,58 @@ TEST_F(TerminalPty, SuspendShowsTheRowsDownToTheCursorOnTheMainScreen) {
   EXPECT_NE(drawn.find("C:\\>dir"), std::string::npos) << "everything is drawn again";
 }
 
+// What the program writes until piece shows, or two seconds pass.
+std::string output_until(Pty& pty, const char* piece) {
+  std::string s;
+  for (int i = 0; i < 40 && s.find(piece) == std::string::npos; ++i) s += pty.output();
+  return s;
+}
+
+// Stopped, the shell has its terminal back; continued, the program takes it
+// again and draws the whole screen.
+TEST_F(TerminalPty, StopGivesTheTerminalBackAndContinueTakesItAgain) {
+  Pty pty;
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    setpgid(0, 0);  // a group with a parent outside: SIGTSTP stops it
+    Terminal t(pty.slave, pty.slave);
+    std::vector<uint8_t> cells(80 * 25 * 2, 0);
+    for (size_t i = 0; i < cells.size(); i += 2) cells[i] = 'a' + (i / 2) % 26, cells[i + 1] = 0x07;
+    Frame f;
+    f.cells = cells.data();
+    t.present(f);
+    for (int i = 0; i < 100; ++i) {
+      std::vector<InputEvent> out;
+      t.poll(100, out);
+      for (const InputEvent& e : out)
+        if (e.kind == InputEvent::Kind::Key && e.ch == 'q') _exit(0);
+    }
+    _exit(1);
+  }
+  std::string first = output_until(pty, "uvwxyz");
+  ASSERT_NE(first.find("[?1049h"), std::string::npos);
+
+  kill(pid, SIGTSTP);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
+  ASSERT_TRUE(WIFSTOPPED(status));
+  std::string stopped = pty.output();
+  EXPECT_TRUE(increasing(order_of(stopped, {"[?25h", "[?1049l", "[?1004l", "[?1003l"})))
+      << testing::PrintToString(stopped);
+  EXPECT_TRUE(pty.canonical());
+
+  kill(pid, SIGCONT);
+  std::string again = output_until(pty, "uvwxyz");
+  EXPECT_TRUE(increasing(order_of(again, {"[?1003h", "[?1049h", "abcdefghijklmnopqrstuvwxyz"})))
+      << testing::PrintToString(again);
+  EXPECT_FALSE(pty.canonical());
+
+  pty.type("q");
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
 // Each ending signal removes the file being written, gives the terminal back
 // and ends the process by that signal.
 TEST_F(TerminalPty, SignalsRestoreTheTerminalAndEndTheProcessAsTheyWould) {
