@@ -20,10 +20,6 @@
 namespace {
 
 int run_program(int argc, char** argv) {
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-    fprintf(stderr, "kob: standard input and output must be a terminal\n");
-    return 1;
-  }
   host::system::SystemClock clock;
   host::system::ProcessEnvironment environment;
   host::system::HostMachineInfo machine;
@@ -45,7 +41,14 @@ int run_program(int argc, char** argv) {
   if (self.empty()) self = "KOB.EXE";  // the executable lies on no drive: nothing there to rename
   std::vector<const char*> args{self.c_str()};
   for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
-  int status = kob::kob_main(*k, int(args.size()), args.data());
+  // The start-up steps before the first mode set need no terminal (a refusal
+  // goes to standard output); the screen does.
+  int status = 1;
+  try {
+    status = kob::kob_main(*k, int(args.size()), args.data());
+  } catch (const host::terminal::NoTerminal& e) {
+    fprintf(stderr, "kob: %s\n", e.what());
+  }
   printer.end_job();
   return status;
 }

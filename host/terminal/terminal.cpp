@@ -57,6 +57,7 @@ Terminal::~Terminal() {
 
 void Terminal::take_first_time() {
   if (taken_) return;
+  if (!isatty(in_fd_) || !isatty(out_fd_)) throw NoTerminal();
   taken_ = true;
   if (pipe(wake_) == 0) {
     for (int fd : wake_) {

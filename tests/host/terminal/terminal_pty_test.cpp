@@ -131,6 +131,35 @@ TEST_F(TerminalPty, TakesTheTerminalOnlyWhenUsedAndGivesItBack) {
   EXPECT_TRUE(pty.canonical());
 }
 
+// A program that only prints to its caller never needs a terminal; one that
+// draws is told there is none, and nothing is written to what is there.
+TEST_F(TerminalPty, WithoutATerminalNothingIsTakenUntilUsedAndThenItSaysSo) {
+  int pipe_fds[2];
+  ASSERT_EQ(pipe(pipe_fds), 0);
+  fcntl(pipe_fds[0], F_SETFL, O_NONBLOCK);
+  Pty pty;
+  struct Ends {
+    int in, out;
+  };
+  for (Ends ends : {Ends{pty.slave, pipe_fds[1]}, Ends{pipe_fds[0], pty.slave}}) {
+    {
+      Terminal t(ends.in, ends.out);
+      std::vector<uint8_t> cells(80 * 25 * 2, 0);
+      Frame f;
+      f.cells = cells.data();
+      EXPECT_THROW(t.present(f), NoTerminal);
+      std::vector<InputEvent> out;
+      EXPECT_THROW(t.poll(0, out), NoTerminal);
+    }
+    char b[16];
+    EXPECT_LT(read(pipe_fds[0], b, sizeof b), 1);
+    EXPECT_EQ(pty.output(), "");
+    EXPECT_TRUE(pty.canonical());
+  }
+  close(pipe_fds[0]);
+  close(pipe_fds[1]);
+}
+
 TEST_F(TerminalPty, WithoutTheProtocolTheFlagsArePoppedAgain) {
   Pty pty;
   Terminal t(pty.slave, pty.slave);
