@@ -37,8 +37,14 @@ int main(int argc, char** argv) {
   long runs = 0;
   while (std::chrono::steady_clock::now() < end) {
     for (int k = 0; k < 1000; ++k, ++runs) {
-      std::vector<uint8_t> d(1 + rng() % 96);
-      for (uint8_t& b : d) b = rng() % 4 ? uint8_t(alphabet[rng() % alphabet.size()]) : uint8_t(rng());
+      std::vector<uint8_t> d;
+      size_t size = 1 + rng() % 96;
+      while (d.size() < size) {
+        uint8_t b = rng() % 4 ? uint8_t(alphabet[rng() % alphabet.size()]) : uint8_t(rng());
+        // Now and then a long run of one byte, so that sequences pass their length limit.
+        size_t run = rng() % 16 ? 1 : 48 + rng() % 48;
+        d.insert(d.end(), run, b);
+      }
       LLVMFuzzerTestOneInput(d.data(), d.size());
     }
   }

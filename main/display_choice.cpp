@@ -12,8 +12,8 @@ DisplayChoice choose_display(const char* setting, bool stdin_is_tty, bool stdout
     if (stdin_is_tty && stdout_is_tty) return {"terminal", ""};
     return {"", "standard input and output must be a terminal"};
   }
-  if (!s.empty()) return {"", "KOB_DISPLAY must be window or terminal, not " + s};
+  if (!s.empty()) return {"", "KOB_DISPLAY must be window or terminal, not " + s, true};
   if (stdin_is_tty && stdout_is_tty) return {"terminal", ""};
   if (set(x11) || set(wayland)) return {"window", ""};
-  return {"", "no terminal and no display: run it in a terminal, or with DISPLAY or WAYLAND_DISPLAY set"};
+  return {"", "standard input and output must be a terminal, or DISPLAY or WAYLAND_DISPLAY set for the window"};
 }

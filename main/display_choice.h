@@ -7,6 +7,7 @@
 struct DisplayChoice {
   std::string kind;  // "terminal", "window" or empty
   std::string error;
+  bool bad_setting = false;  // KOB_DISPLAY names no display at all
 };
 
 DisplayChoice choose_display(const char* setting, bool stdin_is_tty, bool stdout_is_tty, const char* x11,

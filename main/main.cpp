@@ -24,7 +24,7 @@ namespace {
 int run_program(int argc, char** argv) {
   DisplayChoice choice = choose_display(getenv("KOB_DISPLAY"), isatty(STDIN_FILENO), isatty(STDOUT_FILENO),
                                        getenv("DISPLAY"), getenv("WAYLAND_DISPLAY"));
-  if (choice.kind.empty()) {
+  if (choice.bad_setting) {
     fprintf(stderr, "kob: %s\n", choice.error.c_str());
     return 1;
   }
@@ -53,6 +53,8 @@ int run_program(int argc, char** argv) {
     input = window.get();
     interpreter.set_child_terminal(window.get());
   } else {
+    // Without a terminal or a display too: the terminal binding says so at
+    // its first use, after the start steps that need no screen.
     terminal = std::make_unique<host::terminal::Terminal>(STDIN_FILENO, STDOUT_FILENO);
     display = terminal.get();
     input = terminal.get();
@@ -67,7 +69,14 @@ int run_program(int argc, char** argv) {
   if (self.empty()) self = "KOB.EXE";  // the executable lies on no drive: nothing there to rename
   std::vector<const char*> args{self.c_str()};
   for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
-  int status = kob::kob_main(*k, int(args.size()), args.data());
+  // The start-up steps before the first mode set need no terminal (a refusal
+  // goes to standard output); the screen does.
+  int status = 1;
+  try {
+    status = kob::kob_main(*k, int(args.size()), args.data());
+  } catch (const host::terminal::NoTerminal& e) {
+    fprintf(stderr, "kob: %s\n", choice.error.empty() ? e.what() : choice.error.c_str());
+  }
   printer.end_job();
   return status;
 }

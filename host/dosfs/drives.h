@@ -100,6 +100,7 @@ class Drives final : public DosFs, public HostPaths {
     std::string temp, name;
     bool replaces = false;
     bool failed = false;  // a write fell short: the close keeps nothing
+    int guard = -1;       // the temporary's slot among the files a signal removes
   };
 
   bool resolve(const char* dos, Path& out);

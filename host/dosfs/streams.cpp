@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <memory>
 
+#include "host/common/temporary_files.h"
 #include "host/common/write_all.h"
 #include "host/dosfs/dos_time.h"
 #include "host/dosfs/drives.h"
@@ -95,6 +96,7 @@ bool Drives::begin_replacement(Handle& h, int drive, const std::string& dir, con
     }
     h.fd = fd;
     h.dir_fd = dir_fd;
+    h.guard = common::temporary_files::hold_in(dir_fd, temp.c_str());
     h.temp = temp;
     h.name = name;
     h.replaces = old != nullptr;
@@ -125,6 +127,7 @@ int Drives::close(int handle_no) {
       if (r != 0) ok = false;
     }
     if (!ok) unlinkat(h->dir_fd, h->temp.c_str(), 0);
+    common::temporary_files::release(h->guard);
     ::close(h->dir_fd);
   }
   *h = Handle{};

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 
+#include "host/common/temporary_files.h"
 #include "host/common/write_all.h"
 
 namespace host::interpreter {
@@ -38,6 +39,8 @@ CopyFailure write_copy(int in, const struct stat& src, const struct stat* old, c
   std::string temp;
   int out = create_temporary(dir, temp);
   if (out < 0) return failure_of(errno);
+  // A signal that ends the program mid-copy removes the temporary too.
+  int guard = common::temporary_files::hold_in(dir, temp.c_str());
   CopyFailure result = CopyFailure::None;
   char buf[kChunk];
   for (;;) {
@@ -63,6 +66,7 @@ CopyFailure write_copy(int in, const struct stat& src, const struct stat* old, c
   if (result == CopyFailure::None && renameat(dir, temp.c_str(), dir, target.name.c_str()) != 0)
     result = failure_of(errno);
   if (result != CopyFailure::None) unlinkat(dir, temp.c_str(), 0);
+  common::temporary_files::release(guard);
   return result;
 }
 

@@ -1,10 +1,12 @@
 #include "host/terminal/signals.h"
 
+#include <errno.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
 
+#include "host/common/temporary_files.h"
 #include "host/terminal/tty.h"
 
 namespace host::terminal {
@@ -13,12 +15,15 @@ namespace {
 constexpr int kEnding[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 constexpr int kCount = int(sizeof kEnding / sizeof kEnding[0]);
 struct sigaction g_old[kCount];
-struct sigaction g_old_winch;
+struct sigaction g_old_winch, g_old_stop, g_old_continue;
+struct sigaction g_stop;
 volatile sig_atomic_t g_wake_fd = -1;
+volatile sig_atomic_t g_continued = 0;
 bool g_installed = false;
 bool g_atexit_registered = false;
 
 void on_ending_signal(int sig) {
+  common::temporary_files::remove_all();
   undo::undo_all();
   // Die of the same signal: the default action, unblocked, raised again.
   signal(sig, SIG_DFL);
@@ -29,18 +34,51 @@ void on_ending_signal(int sig) {
   raise(sig);
 }
 
-void on_winch(int) {
+void wake(char c) {
   int fd = g_wake_fd;
   if (fd >= 0) {
-    char c = 'w';
     ssize_t r = write(fd, &c, 1);
     (void)r;
   }
 }
 
+void on_winch(int) { wake('w'); }
+
+// The shell gets its terminal back before the process stops, as at the end.
+void on_stop(int) {
+  int saved = errno;
+  undo::undo_all();
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigaction(SIGTSTP, &dfl, nullptr);
+  sigset_t s;
+  sigemptyset(&s);
+  sigaddset(&s, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &s, nullptr);
+  raise(SIGTSTP);
+  // Continued: stopping again goes the same way.
+  sigaction(SIGTSTP, &g_stop, nullptr);
+  errno = saved;
+}
+
+// Whatever stopped the process (SIGSTOP too), the poll takes the terminal
+// again and draws everything.
+void on_continue(int) {
+  int saved = errno;
+  g_continued = 1;
+  wake('c');
+  errno = saved;
+}
+
 void at_exit() { undo::undo_all(); }
 
 }  // namespace
+
+bool take_continued() {
+  if (!g_continued) return false;
+  g_continued = 0;
+  return true;
+}
 
 void install_signal_handlers(int wake_fd) {
   g_wake_fd = wake_fd;
@@ -59,6 +97,13 @@ void install_signal_handlers(int wake_fd) {
   sigemptyset(&w.sa_mask);
   w.sa_flags = SA_RESTART;
   sigaction(SIGWINCH, &w, &g_old_winch);
+  g_stop = {};
+  g_stop.sa_handler = on_stop;
+  sigfillset(&g_stop.sa_mask);
+  g_stop.sa_flags = SA_RESTART;
+  sigaction(SIGTSTP, &g_stop, &g_old_stop);
+  w.sa_handler = on_continue;
+  sigaction(SIGCONT, &w, &g_old_continue);
   g_installed = true;
 }
 
@@ -66,6 +111,8 @@ void remove_signal_handlers() {
   if (!g_installed) return;
   for (int i = 0; i < kCount; ++i) sigaction(kEnding[i], &g_old[i], nullptr);
   sigaction(SIGWINCH, &g_old_winch, nullptr);
+  sigaction(SIGTSTP, &g_old_stop, nullptr);
+  sigaction(SIGCONT, &g_old_continue, nullptr);
   g_wake_fd = -1;
   g_installed = false;
 }

@@ -64,6 +64,7 @@ Terminal::~Terminal() {
 
 void Terminal::take_first_time() {
   if (taken_) return;
+  if (!isatty(in_fd_) || !isatty(out_fd_)) throw NoTerminal();
   taken_ = true;
   if (pipe(wake_) == 0) {
     for (int fd : wake_) {
@@ -120,6 +121,7 @@ void Terminal::read_size() {
 
 void Terminal::present(const Frame& frame) {
   take_first_time();
+  take_back_after_stop();
   take_screen();
   size_t n = size_t(frame.cols) * size_t(frame.rows) * 2;
   last_cells_.assign(frame.cells, frame.cells + n);
@@ -234,6 +236,7 @@ void Terminal::deliver(std::vector<InputEvent>& out) {
 
 void Terminal::poll(int timeout_ms, std::vector<InputEvent>& out) {
   take_first_time();
+  take_back_after_stop();
   if (!pending_.empty()) {
     deliver(out);
     return;
@@ -281,13 +284,31 @@ void Terminal::wait_for_input(Clock::time_point deadline) {
   learn_from_replies();
 }
 
-// The signal handlers wake us through the pipe; a resize is the one they tell.
+// The signal handlers wake us through the pipe: a resize or a continue.
 void Terminal::take_wake_up() {
   char b[64];
   bool resized = false;
-  while (::read(wake_[0], b, sizeof b) > 0) resized = true;
+  for (ssize_t n; (n = ::read(wake_[0], b, sizeof b)) > 0;)
+    resized = resized || std::find(b, b + n, 'w') != b + n;
+  take_back_after_stop();
   if (resized) {
     read_size();
+    redraw();
+  }
+}
+
+// After a stop the terminal is the shell's (SIGTSTP gave it back; after
+// SIGSTOP the shell may have reset it): what was taken is taken afresh, and
+// the whole screen drawn again. A terminal handed to a child stays the child's.
+void Terminal::take_back_after_stop() {
+  if (!taken_ || !take_continued()) return;
+  bool input = input_taken_, screen = screen_taken_;
+  undo::undo_all();
+  input_taken_ = screen_taken_ = false;
+  if (input) take_input(true);
+  if (input && have_frame_) report_mouse(last_frame_.mouse_col >= 0);
+  if (screen) {
+    take_screen();
     redraw();
   }
 }

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,14 @@
 
 namespace host::terminal {
 
+// Thrown by the first present() or poll() when there is no terminal to take.
+struct NoTerminal : std::runtime_error {
+  NoTerminal() : std::runtime_error("standard input and output must be a terminal") {}
+};
+
 // The real terminal as display and input device. The terminal is taken at
 // the first present() or poll(), not before: a program that only prints to
-// its caller and ends never owns the screen.
+// its caller and ends never owns the screen, nor needs one.
 class Terminal final : public Display, public Input {
  public:
   Terminal(int in_fd, int out_fd);
@@ -44,6 +50,7 @@ class Terminal final : public Display, public Input {
   void deliver(std::vector<InputEvent>& out);
   void wait_for_input(Clock::time_point deadline);
   void take_wake_up();
+  void take_back_after_stop();
   void map_mouse(std::vector<InputEvent>& events) const;
   int elapsed_ms();
   bool read_input();

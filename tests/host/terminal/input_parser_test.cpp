@@ -235,6 +235,27 @@ TEST(InputParser, GarbageIsDroppedAndNothingSticks) {
   EXPECT_EQ(test::describe(out), "k7110");
 }
 
+// Past its length limit a sequence is skipped up to its final byte, or up to
+// the wait when none comes; however the bytes were split, the key typed after
+// it comes through.
+TEST(InputParser, AnOverLongSequenceEndsAtItsFinalByteOrAtTheWait) {
+  const std::string over_long[] = {
+      "\x1b[" + std::string(70, '1'),
+      "\x1b[?" + std::string(40, '9') + std::string(30, ' '),  // into its intermediates
+      "\x1bO" + std::string(70, '1'),
+  };
+  for (const std::string& seq : over_long) {
+    for (size_t cut : {size_t(1), size_t(30), InputParser::kMaxSequence, seq.size() - 1}) {
+      SCOPED_TRACE(testing::PrintToString(seq) + " cut at " + std::to_string(cut));
+      std::string_view head = std::string_view(seq).substr(0, cut), tail = std::string_view(seq).substr(cut);
+      InputParser p;
+      EXPECT_EQ(parse(p, {head, tail, "~q"}), "k7110");
+      EXPECT_EQ(parse(p, {head, tail}, InputParser::kSequenceTimeoutMs) + "|" + parse(p, {"q"}), "|k7110");
+      EXPECT_EQ(p.timeout_ms(), -1);
+    }
+  }
+}
+
 TEST(InputParser, MouseReports) {
   InputParser p;
   expect_table(p, {

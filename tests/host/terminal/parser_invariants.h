@@ -39,10 +39,10 @@ inline bool same_events(const std::vector<InputEvent>& a, const std::vector<Inpu
   return true;
 }
 
-// data[0] picks the parser's options; the rest is fed in one read and, again,
-// split at every byte: with no time passing, both must give the same events.
-// Afterwards nothing may stay pending once the timeout passed, and a plain key
-// must come through.
+// data[0] picks the parser's options; the rest is fed in one read, byte by
+// byte, and in two reads split at each point: with no time passing, all must
+// give the same events. Afterwards nothing may stay pending once the timeout
+// passed, and a plain key must come through.
 inline std::string check_parser_invariants(const uint8_t* data, size_t size) {
   if (size == 0) return "";
   uint8_t opt = data[0];
@@ -58,7 +58,14 @@ inline std::string check_parser_invariants(const uint8_t* data, size_t size) {
   std::vector<InputEvent> a, b;
   whole.feed(bytes, a);
   for (size_t i = 0; i < bytes.size(); ++i) split.feed(bytes.substr(i, 1), b);
-  if (!same_events(a, b)) return "split reads changed the events";
+  if (!same_events(a, b)) return "reads of one byte changed the events";
+  for (size_t cut = 1; cut < bytes.size(); ++cut) {
+    InputParser two = make();
+    std::vector<InputEvent> c;
+    two.feed(bytes.substr(0, cut), c);
+    two.feed(bytes.substr(cut), c);
+    if (!same_events(a, c)) return "two reads split at " + std::to_string(cut) + " changed the events";
+  }
   whole.elapse(InputParser::kSequenceTimeoutMs, a);
   if (whole.timeout_ms() != -1) return "still pending after the timeout";
   for (const InputEvent& e : a)

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "event_text.h"
+#include "host/common/temporary_files.h"
 
 namespace host::terminal {
 namespace {
@@ -130,6 +131,35 @@ TEST_F(TerminalPty, TakesTheTerminalOnlyWhenUsedAndGivesItBack) {
   EXPECT_TRUE(increasing(order_of(back, {"\x1b[<u", "\x1b[?25h", "\x1b[?1049l", "\x1b[?1039l\x1b[?1036l", "\x1b[?1004l"})))
       << testing::PrintToString(back);
   EXPECT_TRUE(pty.canonical());
+}
+
+// A program that only prints to its caller never needs a terminal; one that
+// draws is told there is none, and nothing is written to what is there.
+TEST_F(TerminalPty, WithoutATerminalNothingIsTakenUntilUsedAndThenItSaysSo) {
+  int pipe_fds[2];
+  ASSERT_EQ(pipe(pipe_fds), 0);
+  fcntl(pipe_fds[0], F_SETFL, O_NONBLOCK);
+  Pty pty;
+  struct Ends {
+    int in, out;
+  };
+  for (Ends ends : {Ends{pty.slave, pipe_fds[1]}, Ends{pipe_fds[0], pty.slave}}) {
+    {
+      Terminal t(ends.in, ends.out);
+      std::vector<uint8_t> cells(80 * 25 * 2, 0);
+      Frame f;
+      f.cells = cells.data();
+      EXPECT_THROW(t.present(f), NoTerminal);
+      std::vector<InputEvent> out;
+      EXPECT_THROW(t.poll(0, out), NoTerminal);
+    }
+    char b[16];
+    EXPECT_LT(read(pipe_fds[0], b, sizeof b), 1);
+    EXPECT_EQ(pty.output(), "");
+    EXPECT_TRUE(pty.canonical());
+  }
+  close(pipe_fds[0]);
+  close(pipe_fds[1]);
 }
 
 TEST_F(TerminalPty, WithoutTheProtocolTheFlagsArePoppedAgain) {
@@ -271,16 +301,72 @@ TEST_F(TerminalPty, TitleIsPushedSetAndPopped) {
   EXPECT_TRUE(increasing(order_of(back, {"\x1b[23;0t", "\x1b[?1049l"}))) << testing::PrintToString(back);
 }
 
-// Each ending signal gives the terminal back and ends the process by that signal.
+// What the program writes until piece shows, or two seconds pass.
+std::string output_until(Pty& pty, const char* piece) {
+  std::string s;
+  for (int i = 0; i < 40 && s.find(piece) == std::string::npos; ++i) s += pty.output();
+  return s;
+}
+
+// Stopped, the shell has its terminal back; continued, the program takes it
+// again and draws the whole screen.
+TEST_F(TerminalPty, StopGivesTheTerminalBackAndContinueTakesItAgain) {
+  Pty pty;
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    setpgid(0, 0);  // a group with a parent outside: SIGTSTP stops it
+    Terminal t(pty.slave, pty.slave);
+    std::vector<uint8_t> cells(80 * 25 * 2, 0);
+    for (size_t i = 0; i < cells.size(); i += 2) cells[i] = 'a' + (i / 2) % 26, cells[i + 1] = 0x07;
+    Frame f;
+    f.cells = cells.data();
+    t.present(f);
+    for (int i = 0; i < 100; ++i) {
+      std::vector<InputEvent> out;
+      t.poll(100, out);
+      for (const InputEvent& e : out)
+        if (e.kind == InputEvent::Kind::Key && e.ch == 'q') _exit(0);
+    }
+    _exit(1);
+  }
+  std::string first = output_until(pty, "uvwxyz");
+  ASSERT_NE(first.find("\x1b[?1049h"), std::string::npos);
+
+  kill(pid, SIGTSTP);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
+  ASSERT_TRUE(WIFSTOPPED(status));
+  std::string stopped = pty.output();
+  EXPECT_TRUE(increasing(order_of(stopped, {"\x1b[?25h", "\x1b[?1049l", "\x1b[?1004l"})))
+      << testing::PrintToString(stopped);
+  EXPECT_TRUE(pty.canonical());
+
+  kill(pid, SIGCONT);
+  std::string again = output_until(pty, "uvwxyz");
+  EXPECT_TRUE(increasing(order_of(again, {"\x1b[?1004h", "\x1b[?1049h", "abcdefghijklmnopqrstuvwxyz"})))
+      << testing::PrintToString(again);
+  EXPECT_FALSE(pty.canonical());
+
+  pty.type("q");
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// Each ending signal removes the file being written, gives the terminal back
+// and ends the process by that signal.
 TEST_F(TerminalPty, SignalsRestoreTheTerminalAndEndTheProcessAsTheyWould) {
   for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT}) {
     Pty pty;
+    char temporary[] = "/tmp/kob-signal-XXXXXX";
+    close(mkstemp(temporary));
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       Terminal t(pty.slave, pty.slave);
       std::vector<InputEvent> out;
       t.poll(0, out);
+      common::temporary_files::hold(temporary);
       raise(sig);
       _exit(99);
     }
@@ -298,6 +384,8 @@ TEST_F(TerminalPty, SignalsRestoreTheTerminalAndEndTheProcessAsTheyWould) {
     std::string back = written.substr(taken);
     EXPECT_TRUE(increasing(order_of(back, {"\x1b[<u", "\x1b[?25h", "\x1b[?1049l", "\x1b[?1036l"}))) << sig;
     EXPECT_TRUE(pty.canonical()) << sig;
+    EXPECT_NE(access(temporary, F_OK), 0) << sig;
+    unlink(temporary);
   }
 }
 

@@ -1,0 +1,23 @@
+#pragma once
+
+namespace host::common::temporary_files {
+
+// Files being written that must not outlive the process when a signal ends
+// it mid-write (a copy's hidden temporary). The registry is a fixed array in
+// static storage so that a signal handler can empty it.
+//
+// hold() records path and returns its slot, or -1 when the path is too long
+// or every slot is taken (the file then stays unguarded). The first hold also
+// sees that SIGINT, SIGTERM, SIGHUP and SIGQUIT, where nothing else handles
+// them yet, remove the held files before ending the process.
+int hold(const char* path) noexcept;
+// The same for a file named relative to an open directory, which must stay
+// open while the file is held (the file is reached through /proc/self/fd, so
+// a rename of the directory meanwhile does not lose it).
+int hold_in(int dir_fd, const char* name) noexcept;
+// The file is in place or gone: it is no longer ours to remove.
+void release(int slot) noexcept;
+// Unlinks every held file. Async-signal-safe: for the handlers of ending signals.
+void remove_all() noexcept;
+
+}  // namespace host::common::temporary_files
