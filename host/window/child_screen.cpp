@@ -132,14 +132,10 @@ void ChildScreen::key(SDL_Keycode sym, uint16_t sdl_mods) {
 }
 
 void ChildScreen::text(const char* utf8) {
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8);
-  while (*p) {
-    unsigned char b = *p++;
-    int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
-    if (extra < 0) continue;
-    uint32_t cp = extra ? b & (0x3F >> extra) : b;
-    for (int i = 0; i < extra && (*p & 0xC0) == 0x80; ++i) cp = cp << 6 | (*p++ & 0x3F);
-    vterm_keyboard_unichar(vt_, cp, VTERM_MOD_NONE);
+  const std::string_view s(utf8);
+  for (size_t i = 0; i < s.size();) {
+    int32_t cp = next_code_point(s, i);
+    if (cp >= 0) vterm_keyboard_unichar(vt_, uint32_t(cp), VTERM_MOD_NONE);
   }
 }
 

@@ -47,21 +47,6 @@ void push_key(Key k, uint8_t mods, std::vector<InputEvent>& out) {
     out.push_back(InputEvent::shift(0, 0, kInsert));
 }
 
-// One code point of UTF-8 text; 0 at the end or on a malformed byte.
-char32_t next_code_point(const unsigned char*& p) {
-  unsigned char b = *p;
-  if (!b) return 0;
-  ++p;
-  int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
-  if (extra < 0) return 0xFFFD;
-  char32_t cp = extra ? b & (0x3F >> extra) : b;
-  for (int i = 0; i < extra; ++i) {
-    if ((*p & 0xC0) != 0x80) return 0xFFFD;
-    cp = cp << 6 | (*p++ & 0x3F);
-  }
-  return cp;
-}
-
 }  // namespace
 
 uint8_t Keyboard::mods() const {
@@ -146,9 +131,10 @@ void Keyboard::text(const char* utf8, std::vector<InputEvent>& out) {
     // Ctrl and Alt chords were keys already (some layouts still send their text).
     return;
   }
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8);
-  while (char32_t cp = next_code_point(p)) {
-    int ch = unicode_to_cp437(cp);
+  const std::string_view s(utf8);
+  for (size_t i = 0; i < s.size();) {
+    int32_t cp = next_code_point(s, i);
+    int ch = cp < 0 ? -1 : unicode_to_cp437(char32_t(cp));
     if (ch < 0) {
       out.push_back(InputEvent::refused());  // the page lacks it: a tone, never a silent drop
       continue;

@@ -68,6 +68,7 @@ TEST(ChildScreenTest, KeysAndTextAreEncodedForTheChild) {
       {SDLK_d, KMOD_RCTRL, nullptr, "\x04"},
       {SDLK_a, 0, "a", "a"},  // plain keys come as their text alone
       {SDLK_UNKNOWN, 0, "\xc3\xa9", "\xc3\xa9"},
+      {SDLK_UNKNOWN, 0, "\xe2" "A", "A"},  // a broken sequence types nothing, not a control key
   };
   for (const Case& c : cases) {
     child.key(c.sym, c.mods);
