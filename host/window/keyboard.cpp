@@ -38,15 +38,6 @@ Key named(SDL_Keycode sym, bool num_lock) {
   return Key::None;
 }
 
-void push_key(Key k, uint8_t mods, std::vector<InputEvent>& out) {
-  BiosKey b = bios_key(k, mods);
-  if (!b.valid()) return;
-  out.push_back(InputEvent::key(b.ch, b.scan));
-  // The BIOS keeps the Insert state itself, flipping it on every Insert.
-  if (k == Key::Insert && !(mods & (kModShift | kModCtrl | kModAlt)))
-    out.push_back(InputEvent::shift(0, 0, kInsert));
-}
-
 }  // namespace
 
 uint8_t Keyboard::mods() const {
@@ -95,7 +86,7 @@ void Keyboard::key(SDL_Keycode sym, bool down, bool repeat, std::vector<InputEve
   uint8_t m = mods();
   Key k = named(sym, locks_ & kNumLock);
   if (k != Key::None) {
-    push_key(k, m, out);
+    append_key_events(k, m, out);
     return;
   }
   // With Ctrl or Alt a key types no text: its code is the key's own.
