@@ -18,13 +18,10 @@ uint8_t vga_of_ansi(int ansi) { return uint8_t(kAnsiOfVga[ansi & 7] | (ansi & 8)
 
 // The VGA colour nearest to an RGB one.
 uint8_t nearest_vga(uint8_t r, uint8_t g, uint8_t b) {
-  static constexpr uint8_t kLevels[16][3] = {
-      {0, 0, 0},       {0, 0, 170},    {0, 170, 0},    {0, 170, 170},  {170, 0, 0},    {170, 0, 170},
-      {170, 85, 0},    {170, 170, 170}, {85, 85, 85},  {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
-      {255, 85, 85},   {255, 85, 255}, {255, 255, 85}, {255, 255, 255}};
   int best = 0, best_d = 1 << 30;
   for (int i = 0; i < 16; ++i) {
-    int dr = r - kLevels[i][0], dg = g - kLevels[i][1], db = b - kLevels[i][2];
+    const uint32_t v = kVgaColours[i];
+    int dr = r - int(v >> 16), dg = g - int((v >> 8) & 0xFF), db = b - int(v & 0xFF);
     int d = dr * dr + dg * dg + db * db;
     if (d < best_d) best = i, best_d = d;
   }
