@@ -25,12 +25,7 @@ bool g_handlers_checked = false;
 
 void on_ending_signal(int sig) {
   remove_all();
-  signal(sig, SIG_DFL);
-  sigset_t s;
-  sigemptyset(&s);
-  sigaddset(&s, sig);
-  sigprocmask(SIG_UNBLOCK, &s, nullptr);
-  raise(sig);
+  die_of(sig);
 }
 
 // A process with a handler of its own (the terminal's) calls remove_all from
@@ -79,6 +74,15 @@ void release(int slot) noexcept {
 void remove_all() noexcept {
   for (Slot& s : g_slots)
     if (s.held.exchange(false)) unlink(s.path);
+}
+
+void die_of(int sig) noexcept {
+  signal(sig, SIG_DFL);
+  sigset_t s;
+  sigemptyset(&s);
+  sigaddset(&s, sig);
+  sigprocmask(SIG_UNBLOCK, &s, nullptr);
+  raise(sig);
 }
 
 }  // namespace host::common::temporary_files

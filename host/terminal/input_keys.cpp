@@ -263,12 +263,7 @@ void InputParser::key(Key k, uint8_t mods, int event, Events& out) {
   if (event == kReleaseEvent) return;  // releases of ordinary keys are not keys
   if (!mods && !kitty_) mods = legacy_mods_;
   if (stand_in_for(k, mods, out)) return;
-  BiosKey b = bios_key(k, mods);
-  if (!b.valid()) return;
-  out.push_back(InputEvent::key(b.ch, b.scan));
-  // The BIOS keeps the Insert state itself, flipping it on every Insert.
-  if (k == Key::Insert && !(mods & (kModShift | kModCtrl | kModAlt)))
-    out.push_back(InputEvent::shift(0, 0, kInsert));
+  append_key_events(k, mods, out);
 }
 
 void InputParser::text(char32_t cp, Events& out) {

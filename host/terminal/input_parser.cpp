@@ -66,7 +66,7 @@ bool InputParser::pending() const { return !buf_.empty() || skipping_ != Skip::N
 
 int InputParser::timeout_ms() const {
   if (!pending()) return -1;
-  int limit = (buf_.size() == 1 && buf_[0] == kEsc && !kitty_) ? esc_timeout_ms_ : kSequenceTimeoutMs;
+  int limit = (buf_.size() == 1 && buf_[0] == kEsc && !kitty_) ? kEscTimeoutMs : kSequenceTimeoutMs;
   return std::max(0, limit - waited_ms_);
 }
 

@@ -37,7 +37,6 @@ class InputParser {
   // Modifiers known from elsewhere (the Linux console's shift state) for
   // sequences that carry none.
   void set_legacy_mods(uint8_t mods) { legacy_mods_ = mods; }
-  void set_esc_timeout_ms(int ms) { esc_timeout_ms_ = ms; }
 
   // Replies to the start-up queries, as they came.
   int kitty_flags_reply() const { return kitty_flags_reply_; }
@@ -48,6 +47,8 @@ class InputParser {
   // Shift-state bits this parser has raised and not yet dropped.
   uint8_t held() const { return modifiers_.held(); }
 
+  // Esc alone is told apart from the start of a sequence after this wait.
+  static constexpr int kEscTimeoutMs = 35;
   static constexpr int kSequenceTimeoutMs = 300;
   static constexpr size_t kMaxSequence = 64;
 
@@ -81,7 +82,6 @@ class InputParser {
   int waited_ms_ = 0;
   bool kitty_ = false, stand_ins_ = false, rxvt_ = false;
   uint8_t legacy_mods_ = 0;
-  int esc_timeout_ms_ = 35;
   int kitty_flags_reply_ = -1;
   bool da1_seen_ = false, kitty_before_da1_ = false;
   int sync_reply_ = -1;

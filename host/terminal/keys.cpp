@@ -98,6 +98,15 @@ BiosKey bios_key(Key key, uint8_t mods) {
   return {};
 }
 
+void append_key_events(Key key, uint8_t mods, std::vector<InputEvent>& out) {
+  BiosKey b = bios_key(key, mods);
+  if (!b.valid()) return;
+  out.push_back(InputEvent::key(b.ch, b.scan));
+  // The BIOS keeps the Insert state itself, flipping it on every Insert.
+  if (key == Key::Insert && !(mods & (kModShift | kModCtrl | kModAlt)))
+    out.push_back(InputEvent::shift(0, 0, kInsert));
+}
+
 BiosKey bios_char(uint8_t ch, uint8_t mods) {
   if (ch == ' ' && (mods & kModAlt)) return {0, 0x39};
   if (mods & kModAlt) {

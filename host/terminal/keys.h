@@ -1,5 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <vector>
+
+#include "host/api/input.h"
 
 namespace host::terminal {
 
@@ -23,6 +26,10 @@ struct BiosKey {
 // The BIOS (character, scan code) of a key with modifiers; {0, 0} when the
 // PC keyboard has no code for the combination.
 BiosKey bios_key(Key key, uint8_t mods);
+
+// The events of one press of a key: its BIOS code, and Insert's flip of the
+// BIOS Insert state. Nothing where the PC keyboard has no code for it.
+void append_key_events(Key key, uint8_t mods, std::vector<InputEvent>& out);
 
 // The BIOS code of a typed character (code page 437 byte) with Ctrl or Alt.
 BiosKey bios_char(uint8_t ch, uint8_t mods);

@@ -25,13 +25,7 @@ bool g_atexit_registered = false;
 void on_ending_signal(int sig) {
   common::temporary_files::remove_all();
   undo::undo_all();
-  // Die of the same signal: the default action, unblocked, raised again.
-  signal(sig, SIG_DFL);
-  sigset_t s;
-  sigemptyset(&s);
-  sigaddset(&s, sig);
-  sigprocmask(SIG_UNBLOCK, &s, nullptr);
-  raise(sig);
+  common::temporary_files::die_of(sig);
 }
 
 void wake(char c) {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "host/common/shift_pacing.h"
 #include "host/terminal/signals.h"
 #include "host/terminal/title.h"
 #include "host/terminal/tty.h"
@@ -223,22 +224,11 @@ bool Terminal::read_input() {
   }
 }
 
-// One change of the shift state per poll: the program compares the byte of
-// one poll with the next, so a press and its release must not come together.
-void Terminal::deliver(std::vector<InputEvent>& out) {
-  while (!pending_.empty()) {
-    InputEvent e = pending_.front();
-    pending_.pop_front();
-    out.push_back(e);
-    if (e.kind == InputEvent::Kind::Shift) break;
-  }
-}
-
 void Terminal::poll(int timeout_ms, std::vector<InputEvent>& out) {
   take_first_time();
   take_back_after_stop();
   if (!pending_.empty()) {
-    deliver(out);
+    common::deliver_paced(pending_, out);
     return;
   }
   Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(0, timeout_ms));
@@ -250,7 +240,7 @@ void Terminal::poll(int timeout_ms, std::vector<InputEvent>& out) {
       map_mouse(scratch_);
       pending_.insert(pending_.end(), scratch_.begin(), scratch_.end());
       scratch_.clear();
-      deliver(out);
+      common::deliver_paced(pending_, out);
       return;
     }
     if (Clock::now() >= deadline) return;

@@ -47,7 +47,6 @@ class Terminal final : public Display, public Input {
   void report_mouse(bool on);
   void show_title();
   void learn_from_replies();
-  void deliver(std::vector<InputEvent>& out);
   void wait_for_input(Clock::time_point deadline);
   void take_wake_up();
   void take_back_after_stop();

@@ -18,13 +18,10 @@ uint8_t vga_of_ansi(int ansi) { return uint8_t(kAnsiOfVga[ansi & 7] | (ansi & 8)
 
 // The VGA colour nearest to an RGB one.
 uint8_t nearest_vga(uint8_t r, uint8_t g, uint8_t b) {
-  static constexpr uint8_t kLevels[16][3] = {
-      {0, 0, 0},       {0, 0, 170},    {0, 170, 0},    {0, 170, 170},  {170, 0, 0},    {170, 0, 170},
-      {170, 85, 0},    {170, 170, 170}, {85, 85, 85},  {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
-      {255, 85, 85},   {255, 85, 255}, {255, 255, 85}, {255, 255, 255}};
   int best = 0, best_d = 1 << 30;
   for (int i = 0; i < 16; ++i) {
-    int dr = r - kLevels[i][0], dg = g - kLevels[i][1], db = b - kLevels[i][2];
+    const uint32_t v = kVgaColours[i];
+    int dr = r - int(v >> 16), dg = g - int((v >> 8) & 0xFF), db = b - int(v & 0xFF);
     int d = dr * dr + dg * dg + db * db;
     if (d < best_d) best = i, best_d = d;
   }
@@ -132,14 +129,10 @@ void ChildScreen::key(SDL_Keycode sym, uint16_t sdl_mods) {
 }
 
 void ChildScreen::text(const char* utf8) {
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8);
-  while (*p) {
-    unsigned char b = *p++;
-    int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
-    if (extra < 0) continue;
-    uint32_t cp = extra ? b & (0x3F >> extra) : b;
-    for (int i = 0; i < extra && (*p & 0xC0) == 0x80; ++i) cp = cp << 6 | (*p++ & 0x3F);
-    vterm_keyboard_unichar(vt_, cp, VTERM_MOD_NONE);
+  const std::string_view s(utf8);
+  for (size_t i = 0; i < s.size();) {
+    int32_t cp = next_code_point(s, i);
+    if (cp >= 0) vterm_keyboard_unichar(vt_, uint32_t(cp), VTERM_MOD_NONE);
   }
 }
 

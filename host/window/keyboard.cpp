@@ -38,30 +38,6 @@ Key named(SDL_Keycode sym, bool num_lock) {
   return Key::None;
 }
 
-void push_key(Key k, uint8_t mods, std::vector<InputEvent>& out) {
-  BiosKey b = bios_key(k, mods);
-  if (!b.valid()) return;
-  out.push_back(InputEvent::key(b.ch, b.scan));
-  // The BIOS keeps the Insert state itself, flipping it on every Insert.
-  if (k == Key::Insert && !(mods & (kModShift | kModCtrl | kModAlt)))
-    out.push_back(InputEvent::shift(0, 0, kInsert));
-}
-
-// One code point of UTF-8 text; 0 at the end or on a malformed byte.
-char32_t next_code_point(const unsigned char*& p) {
-  unsigned char b = *p;
-  if (!b) return 0;
-  ++p;
-  int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
-  if (extra < 0) return 0xFFFD;
-  char32_t cp = extra ? b & (0x3F >> extra) : b;
-  for (int i = 0; i < extra; ++i) {
-    if ((*p & 0xC0) != 0x80) return 0xFFFD;
-    cp = cp << 6 | (*p++ & 0x3F);
-  }
-  return cp;
-}
-
 }  // namespace
 
 uint8_t Keyboard::mods() const {
@@ -110,7 +86,7 @@ void Keyboard::key(SDL_Keycode sym, bool down, bool repeat, std::vector<InputEve
   uint8_t m = mods();
   Key k = named(sym, locks_ & kNumLock);
   if (k != Key::None) {
-    push_key(k, m, out);
+    append_key_events(k, m, out);
     return;
   }
   // With Ctrl or Alt a key types no text: its code is the key's own.
@@ -146,9 +122,10 @@ void Keyboard::text(const char* utf8, std::vector<InputEvent>& out) {
     // Ctrl and Alt chords were keys already (some layouts still send their text).
     return;
   }
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8);
-  while (char32_t cp = next_code_point(p)) {
-    int ch = unicode_to_cp437(cp);
+  const std::string_view s(utf8);
+  for (size_t i = 0; i < s.size();) {
+    int32_t cp = next_code_point(s, i);
+    int ch = cp < 0 ? -1 : unicode_to_cp437(char32_t(cp));
     if (ch < 0) {
       out.push_back(InputEvent::refused());  // the page lacks it: a tone, never a silent drop
       continue;

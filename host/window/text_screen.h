@@ -3,12 +3,12 @@
 #include <vector>
 
 #include "host/api/display.h"
+#include "host/common/vga_colours.h"
 #include "host/window/vga_font.h"
 
 namespace host::window {
 
-// The 16 colours of the VGA text modes, as 0xRRGGBB.
-extern const uint32_t kVgaColours[16];
+using host::common::kVgaColours;
 
 // The PC screen in pixels: 640 x 400, 8 pixels a cell across, 16 rows a cell
 // at 25 lines and 8 at 50. Pure: a frame and the blink phases in, pixels out.

@@ -13,15 +13,10 @@ namespace {
 uint32_t le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
 
 // A UTF-8 sequence of a PSF2 table; -1 on a malformed one.
-char32_t next_utf8(const uint8_t*& p, const uint8_t* end) {
-  uint8_t b = *p++;
-  int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
-  if (extra < 0) return char32_t(-1);
-  char32_t cp = extra ? b & (0x3F >> extra) : b;
-  for (int i = 0; i < extra; ++i) {
-    if (p >= end || (*p & 0xC0) != 0x80) return char32_t(-1);
-    cp = cp << 6 | (*p++ & 0x3F);
-  }
+int32_t next_utf8(const uint8_t*& p, const uint8_t* end) {
+  size_t i = 0;
+  int32_t cp = next_code_point(std::string_view(reinterpret_cast<const char*>(p), size_t(end - p)), i);
+  p += i;
   return cp;
 }
 
@@ -83,9 +78,9 @@ bool parse_psf(const std::vector<uint8_t>& bytes, PsfFont& font, std::string& er
         if (p >= end) break;
         if (*p == 0xFF) { ++p; break; }
         if (*p == 0xFE) { ++p; sequence = true; continue; }
-        char32_t cp = next_utf8(p, end);
-        if (cp == char32_t(-1)) return error = "bad Unicode table", false;
-        if (!sequence) font.unicode.emplace_back(cp, int(g));
+        int32_t cp = next_utf8(p, end);
+        if (cp < 0) return error = "bad Unicode table", false;
+        if (!sequence) font.unicode.emplace_back(char32_t(cp), int(g));
       } else {
         if (end - p < 2) break;
         uint16_t v = uint16_t(p[0] | p[1] << 8);

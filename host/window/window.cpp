@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/common/shift_pacing.h"
 #include "host/sdl/sdl_library.h"
 #include "host/window/child_screen.h"
 
@@ -221,20 +222,9 @@ void Window::handle(const SDL_Event& e) {
   }
 }
 
-// One change of the shift state per poll: the program compares the byte of
-// one poll with the next, so a press and its release must not come together.
-void Window::deliver(std::vector<InputEvent>& out) {
-  while (!pending_.empty()) {
-    InputEvent e = pending_.front();
-    pending_.pop_front();
-    out.push_back(e);
-    if (e.kind == InputEvent::Kind::Shift) break;
-  }
-}
-
 void Window::poll(int timeout_ms, std::vector<InputEvent>& out) {
   if (!pending_.empty()) {
-    deliver(out);
+    common::deliver_paced(pending_, out);
     return;
   }
   if (!window_) return;
@@ -253,7 +243,7 @@ void Window::poll(int timeout_ms, std::vector<InputEvent>& out) {
     if (!scratch_.empty()) {
       pending_.insert(pending_.end(), scratch_.begin(), scratch_.end());
       scratch_.clear();
-      deliver(out);
+      common::deliver_paced(pending_, out);
       return;
     }
     if (Clock::now() >= deadline) return;

@@ -71,7 +71,6 @@ class Window final : public Display, public Input, public ChildTerminal {
   void draw(const Frame& f, bool full);
   void redraw_all();
   void handle(const SDL_Event& e);
-  void deliver(std::vector<InputEvent>& out);
   void hang_up();
   void write_to_child();
   void close_child();

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -91,6 +92,34 @@ TEST(Start, UsageNamesTheWordsAndSettingsInEightyColumns) {
     EXPECT_NE(usage.find(part), std::string::npos) << part;
   std::istringstream lines(usage);
   for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
+}
+
+std::string source_file(const char* name) {
+  std::ifstream in(std::string(KOB_SOURCE_DIR) + "/" + name);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The usage, the README and the manual are edited apart: each must still name
+// every setting, and the two long documents every chord that stands in for a
+// gesture.
+TEST(Start, UsageReadmeAndManualNameTheSameSettingsAndChords) {
+  const std::string readme = source_file("README.md"), manual = source_file("docs/kob.1");
+  ASSERT_FALSE(readme.empty());
+  ASSERT_FALSE(manual.empty());
+  const std::string usage = start::kUsage;
+  for (const char* setting : {"KOB_DRIVE_A", "KOB_DRIVE_Z", "KOB_PRINTER", "KOB_SOUND", "KOB_RESIDENT", "KOB_DISPLAY",
+                              "KOB_DOSBOX"}) {
+    EXPECT_NE(usage.find(setting), std::string::npos) << setting;
+    EXPECT_NE(readme.find(std::string("`") + setting), std::string::npos) << "README lacks " << setting;
+    EXPECT_NE(manual.find(setting), std::string::npos) << "the manual lacks " << setting;
+  }
+  for (const char* chord : {"Alt+R", "Ctrl+Right", "Alt+L", "Ctrl+Left", "Alt+C", "Ctrl+Up", "Alt+A", "Ctrl+Down",
+                            "Ctrl+Space", "Alt+M"}) {
+    EXPECT_NE(readme.find(chord), std::string::npos) << "README lacks " << chord;
+    EXPECT_NE(manual.find(chord), std::string::npos) << "the manual lacks " << chord;
+  }
 }
 
 TEST(Start, AnAnswerThatCannotBeWrittenFails) {

@@ -52,6 +52,18 @@ TEST(ChildScreenTest, OutputBecomesCellsInVgaColours) {
   EXPECT_TRUE(child.frame().cursor_hidden);
 }
 
+// A colour the PC lacks shows as the nearest of its sixteen.
+TEST(ChildScreenTest, TrueColourTakesTheNearestVgaColour) {
+  test::Cells cells;
+  ChildScreen child(cells.frame());
+  std::string out = "\x1b[38;2;170;85;0mb\x1b[38;2;80;80;250mB\x1b[38;2;240;250;100mY\x1b[0m";
+  child.feed(out.data(), out.size());
+  const Frame& f = child.frame();
+  EXPECT_EQ(attr_at(f, 0, 0) & 0x0F, 0x06);  // brown, not dark yellow
+  EXPECT_EQ(attr_at(f, 0, 1) & 0x0F, 0x09);
+  EXPECT_EQ(attr_at(f, 0, 2) & 0x0F, 0x0E);
+}
+
 TEST(ChildScreenTest, KeysAndTextAreEncodedForTheChild) {
   test::Cells cells;
   ChildScreen child(cells.frame());
@@ -68,6 +80,7 @@ TEST(ChildScreenTest, KeysAndTextAreEncodedForTheChild) {
       {SDLK_d, KMOD_RCTRL, nullptr, "\x04"},
       {SDLK_a, 0, "a", "a"},  // plain keys come as their text alone
       {SDLK_UNKNOWN, 0, "\xc3\xa9", "\xc3\xa9"},
+      {SDLK_UNKNOWN, 0, "\xe2" "A", "A"},  // a broken sequence types nothing, not a control key
   };
   for (const Case& c : cases) {
     child.key(c.sym, c.mods);
