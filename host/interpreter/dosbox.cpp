@@ -213,7 +213,11 @@ std::string dosbox_command_setting() {
 
 int run_in_dosbox(DosFs& dos, HostPaths& paths, const std::string& host_file, const std::string& dos_name,
                   const std::vector<std::string>& args, InterpreterSession& session) {
-  const std::string command = common::find_on_path(dosbox_command_setting());
+  // The user's own choice is searched as a shell would; ours only in absolute
+  // directories, never in the one being browsed.
+  const char* chosen = getenv("KOB_DOSBOX");
+  const std::string command = common::find_on_path(
+      dosbox_command_setting(), chosen && *chosen ? common::PathDirs::Any : common::PathDirs::AbsoluteOnly);
   if (!common::executable_file(command) || !display_available()) {
     session.print(kNeedsDosbox);
     return -1;
