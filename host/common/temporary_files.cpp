@@ -1,7 +1,9 @@
 #include "host/common/temporary_files.h"
 
+#include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -17,11 +19,11 @@ constexpr int kEnding[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 struct Slot {
   // Set only once path is whole; a handler reads path only while it is set.
   std::atomic<bool> held{false};
+  bool tree = false;
   char path[PATH_MAX];
 };
 Slot g_slots[kSlots];
 std::atomic<bool> g_claiming[kSlots];
-bool g_handlers_checked = false;
 
 void on_ending_signal(int sig) {
   remove_all();
@@ -29,10 +31,9 @@ void on_ending_signal(int sig) {
 }
 
 // A process with a handler of its own (the terminal's) calls remove_all from
-// it; one that ignores a signal keeps ignoring it.
+// it; one that ignores a signal keeps ignoring it. Looked at on every hold:
+// a handler of ours may have been put back to the default meanwhile.
 void handle_unhandled_signals() {
-  if (g_handlers_checked) return;
-  g_handlers_checked = true;
   for (int sig : kEnding) {
     struct sigaction old {};
     if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler != SIG_DFL || (old.sa_flags & SA_SIGINFO)) continue;
@@ -43,20 +44,50 @@ void handle_unhandled_signals() {
   }
 }
 
-}  // namespace
+constexpr int kTreeDepth = 2;
 
-int hold(const char* path) noexcept {
+// Empties the directory name in parent and removes it, with system calls only
+// (a signal handler may be running): no allocation, no stdio.
+void remove_tree_at(int parent, const char* name, int depth) {
+  int fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  alignas(8) char buf[2048];
+  for (;;) {
+    long n = syscall(SYS_getdents64, fd, buf, sizeof buf);
+    if (n <= 0) break;
+    for (long at = 0; at < n;) {
+      // struct linux_dirent64: inode (8), offset (8), record length (2), type (1), name.
+      unsigned short reclen;
+      memcpy(&reclen, buf + at + 16, sizeof reclen);
+      const char* entry = buf + at + 19;
+      at += reclen;
+      if (!strcmp(entry, ".") || !strcmp(entry, "..")) continue;
+      if (unlinkat(fd, entry, 0) != 0 && depth > 0) remove_tree_at(fd, entry, depth - 1);
+    }
+  }
+  close(fd);
+  unlinkat(parent, name, AT_REMOVEDIR);
+}
+
+int claim(const char* path, bool tree) {
   handle_unhandled_signals();
   size_t n = strlen(path);
   if (n >= PATH_MAX) return -1;
   for (int i = 0; i < kSlots; ++i) {
     if (g_claiming[i].exchange(true)) continue;
     memcpy(g_slots[i].path, path, n + 1);
+    g_slots[i].tree = tree;
     g_slots[i].held.store(true);
     return i;
   }
   return -1;
 }
+
+}  // namespace
+
+int hold(const char* path) noexcept { return claim(path, false); }
+
+int hold_tree(const char* path) noexcept { return claim(path, true); }
 
 int hold_in(int dir_fd, const char* name) noexcept {
   char path[PATH_MAX];
@@ -73,7 +104,10 @@ void release(int slot) noexcept {
 
 void remove_all() noexcept {
   for (Slot& s : g_slots)
-    if (s.held.exchange(false)) unlink(s.path);
+    if (s.held.exchange(false)) {
+      if (s.tree) remove_tree_at(AT_FDCWD, s.path, kTreeDepth);
+      else unlink(s.path);
+    }
 }
 
 void die_of(int sig) noexcept {

@@ -7,7 +7,7 @@ namespace host::common::temporary_files {
 // static storage so that a signal handler can empty it.
 //
 // hold() records path and returns its slot, or -1 when the path is too long
-// or every slot is taken (the file then stays unguarded). The first hold also
+// or every slot is taken (the file then stays unguarded). Every hold also
 // sees that SIGINT, SIGTERM, SIGHUP and SIGQUIT, where nothing else handles
 // them yet, remove the held files before ending the process.
 int hold(const char* path) noexcept;
@@ -15,9 +15,13 @@ int hold(const char* path) noexcept;
 // open while the file is held (the file is reached through /proc/self/fd, so
 // a rename of the directory meanwhile does not lose it).
 int hold_in(int dir_fd, const char* name) noexcept;
+// A private directory (a child's configuration, a shell's start-up file):
+// on an ending signal it goes with everything in it, two levels deep, links
+// removed and never followed.
+int hold_tree(const char* path) noexcept;
 // The file is in place or gone: it is no longer ours to remove.
 void release(int slot) noexcept;
-// Unlinks every held file. Async-signal-safe: for the handlers of ending signals.
+// Unlinks every held file and tree. Async-signal-safe: for the handlers of ending signals.
 void remove_all() noexcept;
 
 // Ends the process by sig as if nothing handled it: the default action,

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/common/temporary_files.h"
 #include "host/dosfs/attribute_store.h"
 #include "host/dosfs/drives_internal.h"
 
@@ -91,6 +92,7 @@ Drives::~Drives() {
     if (h.fd >= 0) ::close(h.fd);
     if (h.dir_fd < 0) continue;
     unlinkat(h.dir_fd, h.temp.c_str(), 0);  // never closed: never written whole
+    common::temporary_files::release(h.guard);
     ::close(h.dir_fd);
   }
 }

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "host/common/path_search.h"
+#include "host/common/temporary_files.h"
 #include "host/dosfs/dos_names.h"
 #include "host/interpreter/child_process.h"
 
@@ -212,7 +213,11 @@ std::string dosbox_command_setting() {
 
 int run_in_dosbox(DosFs& dos, HostPaths& paths, const std::string& host_file, const std::string& dos_name,
                   const std::vector<std::string>& args, InterpreterSession& session) {
-  const std::string command = common::find_on_path(dosbox_command_setting());
+  // The user's own choice is searched as a shell would; ours only in absolute
+  // directories, never in the one being browsed.
+  const char* chosen = getenv("KOB_DOSBOX");
+  const std::string command = common::find_on_path(
+      dosbox_command_setting(), chosen && *chosen ? common::PathDirs::Any : common::PathDirs::AbsoluteOnly);
   if (!common::executable_file(command) || !display_available()) {
     session.print(kNeedsDosbox);
     return -1;
@@ -223,6 +228,8 @@ int run_in_dosbox(DosFs& dos, HostPaths& paths, const std::string& host_file, co
     session.print("Cannot make a directory for DOSBox\n");
     return -1;
   }
+  // An ending signal while DOSBox runs takes the directory too.
+  const int guard = common::temporary_files::hold_tree(dir.c_str());
   DosboxRun run;
   std::string config, error;
   int status = -1;
@@ -243,6 +250,7 @@ int run_in_dosbox(DosFs& dos, HostPaths& paths, const std::string& host_file, co
   }
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);  // links in it go, never what they lead to
+  common::temporary_files::release(guard);
   return status;
 }
 

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/common/temporary_files.h"
+
 extern char** environ;
 
 namespace host::interpreter {
@@ -94,6 +96,7 @@ ExitWords::ExitWords(const std::string& shell, std::vector<std::string> environm
 ExitWords::~ExitWords() {
   if (!file_.empty()) unlink(file_.c_str());
   if (!dir_.empty()) rmdir(dir_.c_str());
+  common::temporary_files::release(guard_);
 }
 
 void ExitWords::export_functions() {
@@ -110,6 +113,8 @@ void ExitWords::write_env_file() {
   std::string dir = std::string(plain_path(tmp) ? tmp : "/tmp") + "/kob-shell-XXXXXX";
   if (!mkdtemp(dir.data())) return;  // the shell then runs without the words
   dir_ = dir;
+  // A signal that ends us while the shell runs takes the file too.
+  guard_ = common::temporary_files::hold_tree(dir.c_str());
   const std::string file = dir + "/env";
   FILE* f = fopen(file.c_str(), "wx");
   if (!f) return;

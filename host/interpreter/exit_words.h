@@ -24,6 +24,7 @@ class ExitWords {
   void write_env_file();
   std::vector<std::string> environment_;
   std::string dir_, file_;
+  int guard_ = -1;  // the directory's slot among the files an ending signal removes
 };
 
 // This process's environment, as NAME=value entries.

@@ -101,7 +101,8 @@ wait_for "the CTRL key set after Ctrl" has_text "ARCHIVE"
 x tap $CTRL
 wait_for "the normal key set after Ctrl again" has_text "HELP"
 
-title_colours() { kitty @ --to "unix:$sock" get-text --ansi | head -1 | grep -o $'\e\[[0-9:;]*m' | tail -1; }
+# sed reads to the end: head would close the pipe early, and kitty would fail on the broken pipe.
+title_colours() { kitty @ --to "unix:$sock" get-text --ansi 2>/dev/null | sed -n 1p | grep -o $'\e\[[0-9:;]*m' | tail -1; }
 before=$(title_colours)
 x tap $ALT
 changed() { [ "$(title_colours)" != "$before" ]; }

@@ -51,5 +51,23 @@ TEST(TemporaryFiles, AFileHeldInADirectoryIsFoundAfterTheDirectoryMoved) {
   close(dir);
 }
 
+// A held tree goes whole; a link in it goes, never what it leads to.
+TEST(TemporaryFiles, AHeldTreeGoesWithItsContentsButNotWhatLinksLeadTo) {
+  kob::test::TempDir root, outside;
+  const std::string tree = root.path() + "/kob-dosbox-1";
+  ASSERT_EQ(mkdir(tree.c_str(), 0700), 0);
+  ASSERT_EQ(mkdir((tree + "/link").c_str(), 0700), 0);
+  touch(tree + "/dosbox.conf");
+  const std::string victim = outside.write("GAME.COM", "\xc3");
+  ASSERT_EQ(symlink(victim.c_str(), (tree + "/link/GAME.COM").c_str()), 0);
+  ASSERT_EQ(symlink(outside.path().c_str(), (tree + "/away").c_str()), 0);
+  int slot = hold_tree(tree.c_str());
+  ASSERT_GE(slot, 0);
+  remove_all();
+  EXPECT_FALSE(exists(tree));
+  EXPECT_EQ(outside.read("GAME.COM"), "\xc3");
+  release(slot);
+}
+
 }  // namespace
 }  // namespace host::common::temporary_files

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "host/common/temporary_files.h"
 #include "host/dosfs/attribute_store.h"
 #include "host/dosfs/drives.h"
 #include "host/dosfs/listing.h"
@@ -361,6 +362,24 @@ TEST_F(DrivesTest, WriteStreamsEndLinesWithCrLf) {
   drives->close(h);
   EXPECT_EQ(disk.read("OLD.TXT"), "x\r\n");
   EXPECT_FALSE(disk.exists("old.txt") && !disk.exists("OLD.TXT"));
+}
+
+// A write stream never closed goes with the drives, and so does its place
+// among the files an ending signal removes.
+TEST_F(DrivesTest, AnAbandonedWriteStreamGivesBackItsSignalGuard) {
+  namespace tf = host::common::temporary_files;
+  auto free_slots = [] {
+    std::vector<int> slots;
+    for (int s; (s = tf::hold("/nonexistent/kob-test")) >= 0;) slots.push_back(s);
+    for (int s : slots) tf::release(s);
+    return slots.size();
+  };
+  const size_t before = free_slots();
+  start();
+  ASSERT_GE(drives->open("NEW.TXT", StreamMode::WriteText), 0);
+  drives.reset();
+  EXPECT_EQ(free_slots(), before);
+  EXPECT_EQ(disk.exists("NEW.TXT"), false);
 }
 
 TEST_F(DrivesTest, StreamsRefuseWhatTheyMustNotTouch) {

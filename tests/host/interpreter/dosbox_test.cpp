@@ -262,5 +262,19 @@ TEST(DosboxRunTest, OffRunsTheFileOnTheHostAsBefore) {
   EXPECT_FALSE(t.dosbox.out.exists("args.txt"));
 }
 
+// The emulator KOB looks for itself is never taken from the directory being
+// browsed, which an empty PATH entry would name: a DOS collection may hold a
+// file called dosbox.
+TEST(DosboxRunTest, TheDefaultEmulatorIsNotTakenFromTheCurrentDirectory) {
+  Launching t;
+  t.env.set("KOB_DOSBOX", nullptr);
+  t.env.set("PATH", ":/nonexistent");
+  const std::string planted = t.m.disk.write("dosbox", "#!/bin/sh\ntouch \"" + t.dosbox.out.path() + "/args.txt\"\n");
+  chmod(planted.c_str(), 0755);
+  EXPECT_EQ(t.run("GAME.COM"), -1);
+  EXPECT_EQ(t.session.printed, kNeedsDosbox);
+  EXPECT_FALSE(t.dosbox.out.exists("args.txt"));
+}
+
 }  // namespace
 }  // namespace host::interpreter
