@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "host/common/cp437.h"
 #include "host/common/utf8.h"
@@ -60,6 +61,7 @@ void Renderer::set_size(int cols, int rows) {
 
 void Renderer::invalidate() {
   shown_.assign(size_t(cols_) * size_t(rows_), kUnknown);
+  last_cells_.clear();
   cleared_ = false;
   cur_row_ = cur_col_ = -1;
   attr_ = -1;
@@ -278,12 +280,24 @@ void Renderer::render(const Frame& f, std::string& out) {
   // where the pen left off).
   std::vector<int>& first = first_change_;
   first.assign(size_t(rows), -1);
-  for (int r = 0; r < rows; ++r)
+  // A row as it was in the last frame drawn needs no look, unless the mouse
+  // cell or the cursor comes or goes there.
+  const size_t row_bytes = size_t(f.cols) * 2;
+  const bool same_size = last_cells_.size() == size_t(f.rows) * row_bytes && last_.cols == f.cols;
+  auto marked = [&](int r) {
+    return r == f.mouse_row || r == last_.mouse_row || (!f.cursor_hidden && r == f.cursor_row) ||
+           (!last_.cursor_hidden && r == last_.cursor_row);
+  };
+  for (int r = 0; r < rows; ++r) {
+    if (same_size && !marked(r) &&
+        memcmp(last_cells_.data() + size_t(r) * row_bytes, f.cells + size_t(r) * row_bytes, row_bytes) == 0)
+      continue;
     for (int c = 0; c < cols; ++c)
       if (!looks_same(shown_[size_t(r) * size_t(cols_) + size_t(c)], wanted(f, r, c), exact_at(f, r, c))) {
         first[size_t(r)] = c;
         break;
       }
+  }
   for (;;) {
     int next = -1;
     for (int r = 0; r < rows; ++r) {
@@ -299,6 +313,8 @@ void Renderer::render(const Frame& f, std::string& out) {
     first[size_t(next)] = -1;
   }
   show_cursor(f, out);
+  last_cells_.assign(f.cells, f.cells + size_t(f.rows) * row_bytes);
+  last_ = f;
   if (caps_.sync_output) {
     if (out.size() == after_begin) out.resize(start);  // nothing changed: send nothing
     else out += "\x1b[?2026l";

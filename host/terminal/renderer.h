@@ -46,6 +46,8 @@ class Renderer {
   int cols_ = 80, rows_ = 25;
   std::vector<uint32_t> shown_;  // per terminal cell: char | attr << 8, or kUnknown
   std::vector<int> first_change_;  // per row of a frame being drawn
+  std::vector<uint8_t> last_cells_;  // the cells of the last frame drawn, empty when unknown
+  Frame last_;                       // its layout (cells points elsewhere)
   bool cleared_ = false;         // the screen is known to hold what shown_ says
   int cur_row_ = -1, cur_col_ = -1;  // -1: not known
   int attr_ = -1;                    // -1: not known

@@ -50,7 +50,9 @@ void expect_shows(const VtScreen& vt, Screen& s, int cols, int rows, int mouse_c
       if (c == mouse_col && r == mouse_row) a ^= 0x77;
       const test::VtCell& v = vt.at(c, r);
       ASSERT_EQ(v.ch, cp437_glyph(ch)) << c << "," << r;
-      if (v.ch != U' ' || marked) ASSERT_EQ(v.fg, kAnsiFg[a & 15]) << c << "," << r;
+      if (v.ch != U' ' || marked) {
+        ASSERT_EQ(v.fg, kAnsiFg[a & 15]) << c << "," << r;
+      }
       ASSERT_EQ(v.bg, kAnsiBg[(a >> 4) & 7]) << c << "," << r;
       ASSERT_EQ(v.blink, (a & 0x80) != 0) << c << "," << r;
     }
