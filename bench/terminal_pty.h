@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -19,12 +20,19 @@
 namespace bench {
 
 // The program next to this benchmark's build directory, or the one named.
+// Made absolute: the program starts in another directory.
 inline std::string program_path(int argc, char** argv) {
-  if (argc > 1) return argv[1];
-  char self[PATH_MAX] = {};
-  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  std::string s(self, n > 0 ? size_t(n) : 0);
-  return s.substr(0, s.rfind('/')) + "/../kob";
+  std::string s;
+  if (argc > 1) {
+    s = argv[1];
+  } else {
+    char self[PATH_MAX] = {};
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    s = std::string(self, n > 0 ? size_t(n) : 0);
+    s = s.substr(0, s.rfind('/')) + "/../kob";
+  }
+  char full[PATH_MAX];
+  return realpath(s.c_str(), full) ? std::string(full) : s;
 }
 
 struct Program {
@@ -72,6 +80,39 @@ struct Program {
     bytes += got;
     return got;
   }
+  // Reads until text appears on the screen (escape sequences left out) or
+  // timeout_ms pass; false if it never did.
+  bool wait_for_text(const std::string& text, int timeout_ms) {
+    std::string shown;
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    bool in_escape = false;
+    for (;;) {
+      int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count());
+      if (left <= 0) return false;
+      pollfd p{master, POLLIN, 0};
+      if (::poll(&p, 1, left) <= 0) continue;
+      char b[65536];
+      ssize_t n = read(master, b, sizeof b);
+      if (n <= 0) return false;
+      bytes += n;
+      std::string s(b, size_t(n));
+      if (s.find("\x1b[c") != std::string::npos) send("\x1b[?62;22c");
+      for (char c : s) {
+        if (c == '\x1b') in_escape = true;
+        else if (in_escape && c != '[' && c >= 0x40 && c <= 0x7E) in_escape = false;
+        else if (!in_escape) shown += c;
+      }
+      if (shown.find(text) != std::string::npos) return true;
+    }
+  }
+  // Resident and peak resident memory, in KiB.
+  long long status_kb(const char* field) const {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(f, line))
+      if (line.rfind(field, 0) == 0) return std::stoll(line.substr(strlen(field)));
+    return -1;
+  }
   // Reads until the output has been quiet for quiet_ms.
   long long settle(int quiet_ms) {
     long long got = 0;
@@ -114,6 +155,11 @@ struct Program {
     waitpid(pid, nullptr, 0);
   }
 };
+
+inline std::string temp_dir_empty() {
+  char tmpl[] = "/tmp/kob_bench_XXXXXX";
+  return mkdtemp(tmpl);
+}
 
 inline std::string temp_dir() {
   char tmpl[] = "/tmp/kob_bench_XXXXXX";

@@ -64,7 +64,7 @@ int run_program(const char* kind, int mark_fd) {
   host::dosfs::Drives drives(config);
   host::audio::SdlSpeaker speaker(false);
   host::printer::Spooler printer(host::printer::Spooler::setting_from_environment());
-  host::interpreter::CommandInterpreter interpreter(drives);
+  host::interpreter::CommandInterpreter interpreter(drives, drives);
   std::unique_ptr<host::terminal::Terminal> terminal;
   std::unique_ptr<host::window::Window> window;
   host::Display* display;

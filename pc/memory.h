@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
-#include <vector>
+#include <cstdlib>
+#include <memory>
+#include <new>
 
 namespace pc {
 
@@ -26,7 +28,11 @@ constexpr uint32_t linear(uint16_t segment, uint16_t offset) {
 // change of the screen, so that a display shows only new frames.
 class Memory {
  public:
-  Memory() : bytes_(0x100000, 0) {}
+  // calloc hands out pages the host zeroes on first touch, so a megabyte the
+  // program never writes costs no resident memory.
+  Memory() : bytes_(static_cast<uint8_t*>(std::calloc(kSize, 1))) {
+    if (!bytes_) throw std::bad_alloc();
+  }
 
   uint8_t byte(uint32_t a) const { return bytes_[a & 0xFFFFF]; }
   uint16_t word(uint32_t a) const { return byte(a) | (uint16_t(byte(a + 1)) << 8); }
@@ -40,12 +46,16 @@ class Memory {
     set_byte(a, v & 0xFF);
     set_byte(a + 1, v >> 8);
   }
-  const uint8_t* data(uint32_t a) const { return bytes_.data() + (a & 0xFFFFF); }
+  const uint8_t* data(uint32_t a) const { return bytes_.get() + (a & 0xFFFFF); }
   // Grows whenever a byte of video memory changes.
   uint64_t video_generation() const { return video_generation_; }
 
  private:
-  std::vector<uint8_t> bytes_;
+  static constexpr size_t kSize = 0x100000;
+  struct Free {
+    void operator()(uint8_t* p) const { std::free(p); }
+  };
+  std::unique_ptr<uint8_t[], Free> bytes_;
   uint64_t video_generation_ = 0;
 };
 

@@ -36,7 +36,10 @@ void speaker_off(Platform& pf) {
     pf.host.audio->tone(tone->freq, tone->ops / 150.0);
 }
 
-i32 current_time(Platform& pf) { return i32(pf.host.clock->unix_ms() / 1000); }
+i32 current_time(Platform& pf) {
+  pf.present.time_read = true;
+  return i32(pf.host.clock->unix_ms() / 1000);
+}
 
 CalendarTime local_time(Platform& pf, i32 t) { return pf.host.clock->local(t); }
 

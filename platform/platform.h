@@ -33,6 +33,10 @@ struct PresentState {
   uint64_t generation = ~uint64_t(0);
   host::Frame last;
   bool forced = true;
+  // Whether the last poll waited the idle wait out with no input, and whether
+  // the program read the time since: the redraw that follows is the clock's.
+  bool idle_wait_ended = false;
+  bool time_read = false;
 };
 
 // The print job that LPT1 is receiving; it ends once no stream is open any more.

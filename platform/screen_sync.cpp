@@ -90,16 +90,20 @@ void pump_input(Platform& pf, bool may_wait) {
   // The key check after each printed byte must not pace the printing.
   if (pf.printer_job.byte_sent) may_wait = false;
   pf.printer_job.byte_sent = false;
-  if (may_wait) {
-    if (changed) {
-      timeout = 1;
-    } else {
-      int64_t ms = pf.host.clock->unix_ms();
-      timeout = int(1000 - ms % 1000);
-    }
+  // The clock's tick after an idle second is no loop to pace: straight back to
+  // waiting, so an idle screen wakes once a second.
+  const bool tick = changed && pf.present.idle_wait_ended && pf.present.time_read;
+  const bool idle = may_wait && (!changed || tick);
+  if (idle) {
+    int64_t ms = pf.host.clock->unix_ms();
+    timeout = int(1000 - ms % 1000);
+  } else if (may_wait) {
+    timeout = 1;
   }
   pf.events.clear();
   if (pf.host.input) pf.host.input->poll(timeout, pf.events);
+  pf.present.idle_wait_ended = idle && pf.events.empty();
+  pf.present.time_read = false;
   for (const host::InputEvent& e : pf.events) apply(pf, e);
 }
 

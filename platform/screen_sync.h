@@ -5,9 +5,9 @@ namespace kob {
 
 // The one place where the virtual PC meets the host's display and input:
 // shows what changed, then waits for input and feeds it to the machine.
-// A poll that changed nothing waits until the next whole second (or input);
-// one that changed the screen waits about a millisecond, which paces loops
-// that redraw on every pass.
+// A poll that changed nothing waits until the next whole second (or input),
+// and so does the clock's redraw after such a wait; any other change waits
+// about a millisecond, which paces loops that redraw on every pass.
 void pump_input(Platform& pf, bool may_wait);
 
 // Shows the screen and keeps it in view for about ms milliseconds; a key ends

@@ -84,7 +84,7 @@ bool Drives::resolve(const char* dos, Path& out) {
     }
     auto listing = cache_.get(host_of(out));
     if (const DirEntry* e = listing->find(c)) {
-      out.parts.push_back(e->host);
+      out.parts.emplace_back(listing->host(*e));
       continue;
     }
     if (i + 1 != comps.size()) return false;
@@ -157,9 +157,16 @@ bool Drives::new_host_name(const Path& p, std::string& host_name) {
 std::string Drives::dos_names_of(int drive, const std::vector<std::string>& parts) {
   std::string out;
   for (size_t i = 0; i < parts.size(); ++i) {
-    const DirEntry* e = cache_.get(host_of(drive, parts, i))->find_host(parts[i]);
     if (i) out += '\\';
-    out += e ? e->dos : short_names({parts[i]})[0];  // gone meanwhile, or not there yet
+    std::string dir = host_of(drive, parts, i);
+    // Most of a path's names need no listing of their directory.
+    if (ShortName known = cache_.short_name_without_listing(dir, parts[i]); known.c[0]) {
+      out += known.view();
+      continue;
+    }
+    auto listing = cache_.get(dir);
+    const DirEntry* e = listing->find_host(parts[i]);
+    out += e ? std::string(e->dos.view()) : short_names({parts[i]})[0];  // gone meanwhile, or not there yet
   }
   return out;
 }

@@ -33,6 +33,8 @@ class Drives final : public DosFs, public HostPaths {
 
   // The DOS path (drive, backslashes, short names) of a host path, empty if on no drive.
   std::string dos_path_of(const std::string& host_path);
+  // Directories read from the host so far (start-up reads only what it needs).
+  size_t listings_read() const { return cache_.reads(); }
 
   int find_first(const char* pattern, uint16_t mask, FindRecord& rec) override;
   int find_next(FindRecord& rec) override;
@@ -79,7 +81,7 @@ class Drives final : public DosFs, public HostPaths {
   // memory, and one whose listing went is picked up after its last name.
   struct Search {
     std::weak_ptr<const Listing> listing;
-    std::string last;  // the short name last given
+    ShortName last;  // the short name last given
     std::string dir;
     int drive = -1;
     int special = 2;  // 0: "." next, 1: ".." next, 2: the entries

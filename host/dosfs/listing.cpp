@@ -23,46 +23,71 @@ constexpr size_t kBigListing = 10000;
 }  // namespace
 
 const DirEntry* Listing::find(std::string_view name) const {
-  if (auto it = by_dos.find(dos_upper(name)); it != by_dos.end()) return &entries[it->second];
-  std::string host = cp437_to_utf8(name);
-  if (auto it = by_host.find(host); it != by_host.end()) return &entries[it->second];
-  return case_variant(host);
+  if (std::string up = dos_upper(name); !up.empty() && up.size() <= sizeof(ShortName::c)) {
+    ShortName key = ShortName::of(up);
+    auto it = std::lower_bound(entries.begin(), entries.end(), key,
+                               [](const DirEntry& e, const ShortName& k) { return e.dos < k; });
+    if (it != entries.end() && it->dos == key) return &*it;
+  }
+  std::string host_name = cp437_to_utf8(name);
+  if (const DirEntry* e = find_host(host_name)) return e;
+  return case_variant(host_name);
 }
 
 // A plain pass: only names that are neither short nor exact host names get here,
 // mostly new names being checked.
 const DirEntry* Listing::case_variant(std::string_view host_name) const {
   const DirEntry* first = nullptr;
-  for (const DirEntry& e : entries)
-    if (e.host.size() == host_name.size() && strncasecmp(e.host.data(), host_name.data(), host_name.size()) == 0 &&
-        (!first || e.host < first->host))
+  for (const DirEntry& e : entries) {
+    std::string_view h = host(e);
+    if (h.size() == host_name.size() && strncasecmp(h.data(), host_name.data(), host_name.size()) == 0 &&
+        (!first || h < host(*first)))
       first = &e;
+  }
   return first;
 }
 
 const DirEntry* Listing::find_host(std::string_view host_name) const {
-  auto it = by_host.find(host_name);
-  return it == by_host.end() ? nullptr : &entries[it->second];
+  auto it = std::lower_bound(host_order.begin(), host_order.end(), host_name,
+                             [this](uint32_t i, std::string_view n) { return host(entries[i]) < n; });
+  return it != host_order.end() && host(entries[*it]) == host_name ? &entries[*it] : nullptr;
 }
 
 bool Listing::has_case_variant(std::string_view host_name) const { return case_variant(host_name) != nullptr; }
+
+bool ListingCache::is_program_dir(const struct stat& dir) const {
+  return program_.set && program_.name == "kob" && program_.dir_dev == dir.st_dev && program_.dir_ino == dir.st_ino;
+}
+
+ShortName ListingCache::short_name_without_listing(const std::string& dir, std::string_view host_name) const {
+  if (ShortName own = own_short_name(host_name); own.c[0]) return own;
+  // The program's file is KOB.EXE unless an entry is literally named so.
+  struct stat st, literal;
+  if (host_name != program_.name || stat(dir.c_str(), &st) != 0 || !is_program_dir(st)) return {};
+  std::string kob_exe = (dir == "/" ? std::string() : dir) + "/KOB.EXE";
+  return lstat(kob_exe.c_str(), &literal) != 0 ? ShortName::of("KOB.EXE") : ShortName{};
+}
+
+void ListingCache::forget(const std::string& dir) {
+  if (auto it = cache_.find(dir); it != cache_.end()) it->second.stale = true;
+}
 
 std::shared_ptr<const Listing> ListingCache::get(const std::string& dir) {
   struct stat st;
   if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::make_shared<Listing>();
   std::shared_ptr<const Listing> before;
   if (auto it = cache_.find(dir); it != cache_.end()) {
-    const Listing& l = *it->second;
-    if (l.dev == st.st_dev && l.ino == st.st_ino) before = it->second;
+    const Listing& l = *it->second.listing;
+    if (l.dev == st.st_dev && l.ino == st.st_ino) before = it->second.listing;
     // A changed directory, or another one at the same path, is read anew; so is
     // one whose permissions changed (ctime), as it may have become unreadable.
-    if (l.dev == st.st_dev && l.ino == st.st_ino && same_time(l.mtime, st.st_mtim) && same_time(l.ctime, st.st_ctim))
-      return it->second;
+    if (before && !it->second.stale && same_time(l.mtime, st.st_mtim) && same_time(l.ctime, st.st_ctim))
+      return before;
   }
   auto listing = read(dir, st, before.get());
   const bool big = before && before->entries.size() >= kBigListing;
   if (cache_.size() >= kMaxCached) cache_.clear();
-  cache_[dir] = listing;
+  cache_[dir] = Cached{listing};
   before.reset();
   // The old listing of a big directory is freed by now; give its memory back,
   // so that re-reading it again and again does not leave the heap at twice its size.
@@ -70,8 +95,55 @@ std::shared_ptr<const Listing> ListingCache::get(const std::string& dir) {
   return listing;
 }
 
+namespace {
+
+// A short name's 12 bytes as two numbers that sort as the name does.
+struct SortKey {
+  uint64_t hi;
+  uint32_t lo, index;
+  bool operator<(const SortKey& o) const { return hi != o.hi ? hi < o.hi : lo < o.lo; }
+};
+
+SortKey key_of(const ShortName& s, uint32_t index) {
+  uint64_t hi;
+  uint32_t lo;
+  memcpy(&hi, s.c, 8);
+  memcpy(&lo, s.c + 8, 4);
+  return {__builtin_bswap64(hi), __builtin_bswap32(lo), index};
+}
+
+ShortName name_of(const SortKey& k) {
+  ShortName s;
+  uint64_t hi = __builtin_bswap64(k.hi);
+  uint32_t lo = __builtin_bswap32(k.lo);
+  memcpy(s.c, &hi, 8);
+  memcpy(s.c + 8, &lo, 4);
+  return s;
+}
+
+// Per name at pool + offsets[i], in byte order, the short name the same host
+// name had in the listing before: both are in byte order, so one walk finds them.
+std::vector<ShortName> kept_names(const Listing& before, const char* pool, const std::vector<uint32_t>& offsets) {
+  std::vector<ShortName> kept(offsets.size());
+  size_t j = 0;
+  for (size_t i = 0; i < offsets.size() && j < before.host_order.size(); ++i) {
+    const std::string_view name(pool + offsets[i]);
+    int order = -1;
+    while (j < before.host_order.size() &&
+           (order = before.host(before.entries[before.host_order[j]]).compare(name)) < 0)
+      ++j;
+    if (j < before.host_order.size() && order == 0) kept[i] = before.entries[before.host_order[j]].dos;
+  }
+  return kept;
+}
+
+}  // namespace
+
+// Few allocations for any size: the names in one pool, one sort of offsets
+// into it, short names in fixed buffers, one sort of compact keys.
 std::shared_ptr<const Listing> ListingCache::read(const std::string& dir, const struct stat& st,
                                                   const Listing* before) {
+  ++reads_;
   auto l = std::make_shared<Listing>();
   l->dev = st.st_dev;
   l->ino = st.st_ino;
@@ -81,39 +153,48 @@ std::shared_ptr<const Listing> ListingCache::read(const std::string& dir, const 
   if (!d) return l;  // unreadable: no entries
   l->readable = true;
   l->fat = store_.on_fat(dir);
-  std::vector<std::string> names;
+  std::string& names = l->names;
+  // A directory's size bounds its names on most file systems; what is reserved
+  // and never written costs no memory.
+  names.reserve(size_t(std::clamp<off_t>(st.st_size, 4096, off_t(1) << 30)));
+  std::vector<uint32_t> offsets;
   while (dirent* e = readdir(d)) {
     if (!strcmp(e->d_name, ".") || !strcmp(e->d_name, "..")) continue;
-    names.emplace_back(e->d_name);
+    offsets.push_back(uint32_t(names.size()));
+    names.append(e->d_name);
+    names += '\0';
   }
   closedir(d);
-  std::sort(names.begin(), names.end());
+  const char* pool = names.data();
+  std::sort(offsets.begin(), offsets.end(), [pool](uint32_t a, uint32_t b) { return strcmp(pool + a, pool + b) < 0; });
+  const size_t n = offsets.size();
 
   std::ptrdiff_t program = -1;
-  if (program_.set && program_.name == "kob" && program_.dir_dev == st.st_dev && program_.dir_ino == st.st_ino) {
-    auto it = std::lower_bound(names.begin(), names.end(), program_.name);
-    if (it != names.end() && *it == program_.name) program = it - names.begin();
+  if (is_program_dir(st)) {
+    auto it = std::lower_bound(offsets.begin(), offsets.end(), program_.name,
+                               [pool](uint32_t a, const std::string& name) { return strcmp(pool + a, name.c_str()) < 0; });
+    if (it != offsets.end() && program_.name == pool + *it) program = it - offsets.begin();
   }
-  KeptName kept;
-  if (before)
-    kept = [before](const std::string& host) {
-      const DirEntry* e = before->find_host(host);
-      return e ? std::string_view(e->dos) : std::string_view();
-    };
-  std::vector<std::string> dos = short_names(names, program, kept);
+  std::vector<SortKey> keys;
+  {
+    std::vector<ShortName> kept;
+    if (before) kept = kept_names(*before, pool, offsets);
+    std::vector<ShortName> dos(n);
+    short_names(pool, offsets.data(), n, program, dos.data(), kept.empty() ? nullptr : kept.data());
+    keys.reserve(n);
+    for (size_t i = 0; i < n; ++i) keys.push_back(key_of(dos[i], uint32_t(i)));
+  }
+  std::sort(keys.begin(), keys.end());
 
-  // Entries in short-name order.
-  std::vector<uint32_t> order(names.size());
-  std::iota(order.begin(), order.end(), 0u);
-  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return dos[a] < dos[b]; });
-  l->entries.reserve(names.size());
-  for (uint32_t i : order) l->entries.push_back({std::move(names[i]), std::move(dos[i])});
-  l->by_dos.reserve(names.size());
-  l->by_host.reserve(names.size());
-  for (uint32_t i = 0; i < l->entries.size(); ++i) {
-    const DirEntry& e = l->entries[i];
-    l->by_dos.emplace(e.dos, i);
-    l->by_host.emplace(e.host, i);
+  l->entries.resize(n);
+  l->host_order.resize(n);
+  for (size_t j = 0; j < n; ++j) {
+    uint32_t i = keys[j].index;
+    DirEntry& e = l->entries[j];
+    e.host_at = offsets[i];
+    e.host_size = uint8_t(strlen(pool + offsets[i]));
+    e.dos = name_of(keys[j]);
+    l->host_order[i] = uint32_t(j);
   }
   return l;
 }

@@ -9,13 +9,18 @@
 #include <unordered_map>
 #include <vector>
 
+#include "host/dosfs/short_names.h"
+
 namespace host::dosfs {
 
 class AttributeStore;
 
+// One entry: its host name (any bytes), kept in its listing's name pool, and
+// its short name (code page 437).
 struct DirEntry {
-  std::string host;  // the host name, any bytes
-  std::string dos;   // its short name, code page 437
+  uint32_t host_at = 0;
+  uint8_t host_size = 0;  // host names have at most 255 bytes
+  ShortName dos;
 };
 
 // Counts what is alive of the type that holds one, so that memory kept by
@@ -34,6 +39,10 @@ class LiveCount {
 
 // One host directory as DOS sees it: its entries sorted by short name.
 struct Listing {
+  Listing() = default;
+  Listing(const Listing&) = delete;
+  Listing& operator=(const Listing&) = delete;
+
   static long live() { return LiveCount::count(); }
   dev_t dev = 0;
   ino_t ino = 0;
@@ -41,7 +50,10 @@ struct Listing {
   bool fat = false;
   bool readable = false;
   std::vector<DirEntry> entries;
+  std::string names;                // the host names, each ended by a NUL
+  std::vector<uint32_t> host_order;  // entries in host-name byte order
 
+  std::string_view host(const DirEntry& e) const { return {names.data() + e.host_at, e.host_size}; }
   // A DOS name, matched against the short names without regard to case, then
   // against the host names (the exact name, then the first in byte order that
   // differs only in case).
@@ -50,9 +62,8 @@ struct Listing {
   // Whether a host name differs from another entry's only in case.
   bool has_case_variant(std::string_view host_name) const;
 
+ private:
   const DirEntry* case_variant(std::string_view host_name) const;
-  // Keys view the entries' own strings.
-  std::unordered_map<std::string_view, uint32_t> by_dos, by_host;
   LiveCount alive;
 };
 
@@ -71,14 +82,26 @@ class ListingCache {
   ListingCache(const ProgramFile& program, AttributeStore& store) : program_(program), store_(store) {}
   // The listing of a host directory; an empty one when it cannot be read.
   std::shared_ptr<const Listing> get(const std::string& dir);
-  void forget(const std::string& dir) { cache_.erase(dir); }
+  // The directory changed through the program: read it anew at the next get,
+  // its files keeping their short names.
+  void forget(const std::string& dir);
+  // Directories read from the host so far.
+  size_t reads() const { return reads_; }
+  // The short name of an entry of dir when it follows from the name alone (a
+  // name that is its own, the program's file), so no listing is read; else empty.
+  ShortName short_name_without_listing(const std::string& dir, std::string_view host_name) const;
 
  private:
   std::shared_ptr<const Listing> read(const std::string& dir, const struct stat& st, const Listing* before);
+  bool is_program_dir(const struct stat& dir) const;
   const ProgramFile& program_;
   AttributeStore& store_;
-  std::unordered_map<std::string, std::shared_ptr<const Listing>> cache_;
+  struct Cached {
+    std::shared_ptr<const Listing> listing;
+    bool stale = false;  // forgotten: kept only for its short names
+  };
+  std::unordered_map<std::string, Cached> cache_;
+  size_t reads_ = 0;
 };
-
 
 }  // namespace host::dosfs

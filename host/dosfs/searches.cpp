@@ -15,12 +15,12 @@ namespace host::dosfs {
 
 namespace {
 
-void fill_record(FindRecord& rec, const std::string& name, uint8_t attr, const struct stat& st) {
+void fill_record(FindRecord& rec, std::string_view name, uint8_t attr, const struct stat& st) {
   rec.attr = attr;
   pack_dos_time(st.st_mtime, rec.time, rec.date);
   // DOS sizes are 32-bit; larger files show the largest size the field holds.
   rec.size = (attr & kDirectory) ? 0 : st.st_size > INT32_MAX ? INT32_MAX : int32_t(st.st_size);
-  snprintf(rec.name, sizeof rec.name, "%s", name.c_str());
+  snprintf(rec.name, sizeof rec.name, "%.*s", int(name.size()), name.data());
   rec.id = FileId{uint64_t(st.st_dev), uint64_t(st.st_ino)};
 }
 
@@ -98,19 +98,21 @@ int Drives::next_match(Search& s, FindRecord& rec) {
     s.listing = listing;
     const auto& es = listing->entries;
     s.pos = size_t(std::upper_bound(es.begin(), es.end(), s.last,
-                                    [](const std::string& n, const DirEntry& e) { return n < e.dos; }) -
+                                    [](const ShortName& n, const DirEntry& e) { return n < e.dos; }) -
                    es.begin());
   }
   const auto& entries = listing->entries;
   while (s.pos < entries.size()) {
     const DirEntry& e = entries[s.pos++];
-    if (!fcb_match(pattern, e.dos)) continue;
-    if (link_leaves_drive(s.drive, s.dir + "/" + e.host)) continue;
+    std::string_view dos = e.dos.view();
+    if (!fcb_match(pattern, dos)) continue;
+    std::string host(listing->host(e));
+    if (link_leaves_drive(s.drive, s.dir + "/" + host)) continue;
     struct stat st;
-    int attr = attributes_of(s.dir, e.host, listing->fat, &st);
+    int attr = attributes_of(s.dir, host, listing->fat, &st);
     // Hidden, system and directory entries only when asked for.
     if (attr < 0 || (attr & (kHidden | kSystem | kDirectory) & ~shown)) continue;
-    fill_record(rec, e.dos, uint8_t(attr), st);
+    fill_record(rec, dos, uint8_t(attr), st);
     s.last = e.dos;
     return 0;
   }

@@ -1,7 +1,7 @@
 #include "host/dosfs/short_names.h"
 
-#include <unordered_map>
-#include <unordered_set>
+#include <algorithm>
+#include <cstdio>
 
 #include "host/common/dos_name_chars.h"
 #include "host/dosfs/code_page.h"
@@ -54,24 +54,15 @@ char short_char(int32_t cp, bool& lossy) {
   return '_';
 }
 
-std::string joined(const Basis& b) { return b.ext.empty() ? b.base : b.base + "." + b.ext; }
-
-std::string with_tail(const Basis& b, uint32_t n) {
-  std::string tail = "~" + std::to_string(n);
-  size_t keep = tail.size() < 8 ? 8 - tail.size() : 0;
-  std::string s = b.base.substr(0, keep) + tail;
-  return b.ext.empty() ? s : s + "." + b.ext;
-}
-
-}  // namespace
-
-bool is_device_name(std::string_view b) {
-  static const char* const kDevices[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2",
-                                         "COM3", "COM4", "LPT1", "LPT2", "LPT3"};
-  for (const char* d : kDevices)
-    if (b == d) return true;
-  return false;
-}
+// The VFAT basis name of a host name: base and extension in upper-case code
+// page 437, and whether the host name needs no tail for it (nothing lost, fits
+// 8.3, no device).
+struct Basis {
+  char base[8];
+  char ext[3];
+  uint8_t base_len = 0, ext_len = 0;
+  bool fits = true;
+};
 
 Basis basis_name(std::string_view name) {
   Basis b;
@@ -92,7 +83,7 @@ Basis basis_name(std::string_view name) {
   }
 
   bool lossy = false, overflow = false;
-  auto copy = [&](std::string_view part, size_t limit, std::string& out) {
+  auto copy = [&](std::string_view part, uint8_t limit, char* out, uint8_t& len) {
     size_t i = 0;
     while (i < part.size()) {
       if (part[i] == '.' || part[i] == ' ') {  // dropped, not replaced
@@ -102,70 +93,203 @@ Basis basis_name(std::string_view name) {
       }
       int32_t cp = next_code_point(part, i);
       char c = short_char(cp, lossy);
-      if (out.size() == limit) {
+      if (len == limit) {
         overflow = true;
         return;
       }
-      out += c;
+      out[len++] = c;
     }
   };
-  copy(base_part, 8, b.base);
-  copy(ext_part, 3, b.ext);
-  if (b.base.empty()) {
-    b.base = "_";
+  copy(base_part, 8, b.base, b.base_len);
+  copy(ext_part, 3, b.ext, b.ext_len);
+  if (b.base_len == 0) {
+    b.base[b.base_len++] = '_';
     lossy = true;
   }
-  b.fits = !lossy && !overflow && !is_device_name(b.base);
+  b.fits = !lossy && !overflow && !is_device_name(std::string_view(b.base, b.base_len));
   return b;
 }
 
-std::vector<std::string> short_names(const std::vector<std::string>& names, std::ptrdiff_t program_index,
-                                     const KeptName& kept) {
-  const size_t n = names.size();
-  std::vector<std::string> out(n);
+ShortName joined(const Basis& b, uint8_t base_len, std::string_view tail = {}) {
+  ShortName s;
+  size_t n = 0;
+  auto put = [&](std::string_view part) {
+    for (char c : part)
+      if (n < sizeof s.c) s.c[n++] = c;
+  };
+  put(std::string_view(b.base, base_len));
+  put(tail);
+  if (b.ext_len) {
+    put(".");
+    put(std::string_view(b.ext, b.ext_len));
+  }
+  return s;
+}
+
+ShortName with_tail(const Basis& b, uint32_t n) {
+  char tail[12];
+  int len = snprintf(tail, sizeof tail, "~%u", n);
+  size_t keep = len < 8 ? size_t(8 - len) : 0;
+  return joined(b, uint8_t(std::min<size_t>(keep, b.base_len)), std::string_view(tail, size_t(len)));
+}
+
+// Whether a short name, read in code page 437, is exactly the host name.
+bool spelled_as(std::string_view dos, std::string_view host) {
+  for (char c : dos)
+    if (uint8_t(c) >= 0x80) return cp437_to_utf8(dos) == host;
+  return dos == host;
+}
+
+uint64_t hash_of(const ShortName& s) {
+  uint64_t a, b = 0;
+  memcpy(&a, s.c, 8);
+  memcpy(&b, s.c + 8, 4);
+  uint64_t h = (a ^ (b * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
+  return h ^ (h >> 31);
+}
+
+size_t table_size(size_t n) {
+  size_t cap = 16;
+  while (cap < n * 2) cap <<= 1;
+  return cap;
+}
+
+// The short names given out so far: slots hold an index into out, plus one.
+class Taken {
+ public:
+  Taken(size_t n, ShortName* out) : slots_(table_size(n), 0), out_(out) {}
+  // Gives name to entry i unless another entry has it.
+  bool claim(const ShortName& name, size_t i) {
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = hash_of(name) & mask;; at = (at + 1) & mask) {
+      uint32_t& slot = slots_[at];
+      if (slot == 0) {
+        out_[i] = name;
+        slot = uint32_t(i + 1);
+        return true;
+      }
+      if (out_[slot - 1] == name) return false;
+    }
+  }
+
+ private:
+  std::vector<uint32_t> slots_;
+  ShortName* out_;
+};
+
+// The last tail given for each six-character prefix and extension.
+class LastTails {
+ public:
+  uint32_t& of(const Basis& b) {
+    if ((used_ + 1) * 2 > slots_.size()) grow();
+    ShortName key;
+    memcpy(key.c, b.base, std::min<size_t>(6, b.base_len));
+    key.c[6] = '.';
+    memcpy(key.c + 7, b.ext, b.ext_len);
+    Slot& s = find(key);
+    if (s.key.c[0] == 0) {
+      s.key = key;
+      ++used_;
+    }
+    return s.last;
+  }
+
+ private:
+  struct Slot {
+    ShortName key;  // empty: unused (a base is never empty)
+    uint32_t last = 0;
+  };
+  Slot& find(const ShortName& key) {
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = hash_of(key) & mask;; at = (at + 1) & mask)
+      if (slots_[at].key.c[0] == 0 || slots_[at].key == key) return slots_[at];
+  }
+  void grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(std::max<size_t>(16, old.size() * 2), Slot{});
+    for (const Slot& s : old)
+      if (s.key.c[0] != 0) find(s.key) = s;
+  }
+  std::vector<Slot> slots_;
+  size_t used_ = 0;
+};
+
+}  // namespace
+
+bool is_device_name(std::string_view b) {
+  static const char* const kDevices[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2",
+                                         "COM3", "COM4", "LPT1", "LPT2", "LPT3"};
+  for (const char* d : kDevices)
+    if (b == d) return true;
+  return false;
+}
+
+ShortName ShortName::of(std::string_view name) {
+  ShortName s;
+  if (name.size() <= sizeof s.c) memcpy(s.c, name.data(), name.size());
+  return s;
+}
+
+ShortName own_short_name(std::string_view host_name) {
+  Basis b = basis_name(host_name);
+  if (!b.fits) return {};
+  ShortName s = joined(b, b.base_len);
+  return spelled_as(s.view(), host_name) ? s : ShortName{};
+}
+
+void short_names(const char* pool, const uint32_t* offsets, size_t n, std::ptrdiff_t program_index, ShortName* out,
+                 const ShortName* kept) {
+  auto name = [&](size_t i) { return std::string_view(pool + offsets[i]); };
   std::vector<Basis> bases(n);
-  std::unordered_set<std::string> taken;
-  taken.reserve(n * 2);
-  for (size_t i = 0; i < n; ++i) bases[i] = basis_name(names[i]);
+  for (size_t i = 0; i < n; ++i) {
+    bases[i] = basis_name(name(i));
+    out[i] = ShortName{};
+  }
+  Taken taken(n + 1, out);
 
   // A host name that is its own short name keeps it, whatever sorts before it.
   for (size_t i = 0; i < n; ++i) {
     if (!bases[i].fits) continue;
-    std::string s = joined(bases[i]);
-    if (cp437_to_utf8(s) == names[i] && taken.insert(s).second) out[i] = std::move(s);
+    ShortName s = joined(bases[i], bases[i].base_len);
+    if (spelled_as(s.view(), name(i))) taken.claim(s, i);
   }
-  if (program_index >= 0 && size_t(program_index) < n && out[size_t(program_index)].empty() &&
-      taken.insert("KOB.EXE").second)
-    out[size_t(program_index)] = "KOB.EXE";
+  if (program_index >= 0 && size_t(program_index) < n && out[size_t(program_index)].c[0] == 0)
+    taken.claim(ShortName::of("KOB.EXE"), size_t(program_index));
   // A name shown before keeps meaning the file it meant.
-  if (kept) {
-    for (size_t i = 0; i < n; ++i) {
-      if (!out[i].empty()) continue;
-      std::string_view before = kept(names[i]);
-      if (!before.empty() && taken.insert(std::string(before)).second) out[i] = std::string(before);
-    }
-  }
+  if (kept)
+    for (size_t i = 0; i < n; ++i)
+      if (out[i].c[0] == 0 && kept[i].c[0] != 0) taken.claim(kept[i], i);
   for (size_t i = 0; i < n; ++i) {
-    if (!out[i].empty() || !bases[i].fits) continue;
-    std::string s = joined(bases[i]);
-    if (taken.insert(s).second) out[i] = std::move(s);
+    if (out[i].c[0] != 0 || !bases[i].fits) continue;
+    taken.claim(joined(bases[i], bases[i].base_len), i);
   }
   // Tails: one counter per six-character prefix and extension, so a crowded
   // directory is numbered in one pass; the taken set settles rarer overlaps.
-  std::unordered_map<std::string, uint32_t> next;
+  LastTails next;
   for (size_t i = 0; i < n; ++i) {
-    if (!out[i].empty()) continue;
-    const Basis& b = bases[i];
-    uint32_t& last = next[b.base.substr(0, 6) + "." + b.ext];
-    for (uint32_t t = last + 1;; ++t) {
-      std::string s = with_tail(b, t);
-      if (taken.insert(s).second) {
+    if (out[i].c[0] != 0) continue;
+    uint32_t& last = next.of(bases[i]);
+    for (uint32_t t = last + 1; t <= 9999999; ++t)
+      if (taken.claim(with_tail(bases[i], t), i)) {
         last = t;
-        out[i] = std::move(s);
         break;
       }
-    }
   }
+}
+
+std::vector<std::string> short_names(const std::vector<std::string>& names, std::ptrdiff_t program_index) {
+  std::string pool;
+  std::vector<uint32_t> offsets;
+  for (const std::string& s : names) {
+    offsets.push_back(uint32_t(pool.size()));
+    pool.append(s.c_str());
+    pool += '\0';
+  }
+  std::vector<ShortName> dos(names.size());
+  short_names(pool.data(), offsets.data(), names.size(), program_index, dos.data());
+  std::vector<std::string> out;
+  out.reserve(dos.size());
+  for (const ShortName& s : dos) out.emplace_back(s.view());
   return out;
 }
 

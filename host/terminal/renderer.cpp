@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "host/common/cp437.h"
 #include "host/common/utf8.h"
@@ -38,6 +39,9 @@ std::string rgb(int base, uint32_t c) {
   return s;
 }
 
+// Both show as a space: what the user sees of them is their background alone.
+bool blank(uint8_t ch) { return ch == 0x00 || ch == ' '; }
+
 std::string csi_n(int n, char f) {
   std::string s = "\x1b[";
   if (n != 1) append_int(s, n);
@@ -58,6 +62,7 @@ void Renderer::set_size(int cols, int rows) {
 
 void Renderer::invalidate() {
   shown_.assign(size_t(cols_) * size_t(rows_), kUnknown);
+  last_cells_.clear();
   cleared_ = false;
   cur_row_ = cur_col_ = -1;
   attr_ = -1;
@@ -117,7 +122,23 @@ uint32_t Renderer::wanted(const Frame& f, int row, int col) const {
   return uint32_t(c[0]) | (uint32_t(attr) << 8);
 }
 
-void Renderer::put_cell(uint8_t ch, uint8_t attr, std::string& out) {
+// The cursor and the mouse cell show a cell's foreground even where it is blank.
+bool Renderer::exact_at(const Frame& f, int row, int col) const {
+  row -= top_;
+  col -= left_;
+  if (row < 0 || col < 0 || row >= f.rows || col >= f.cols) return false;  // the margin
+  return (row == f.mouse_row && col == f.mouse_col) || (!f.cursor_hidden && row == f.cursor_row && col == f.cursor_col);
+}
+
+// Blank cells look alike whatever their foreground, when background and blink agree.
+bool Renderer::looks_same(uint32_t shown, uint32_t w, bool exact) {
+  if (shown == w) return true;
+  return !exact && shown != kUnknown && blank(uint8_t(shown)) && blank(uint8_t(w)) && ((shown ^ w) & 0xF000) == 0;
+}
+
+void Renderer::put_cell(uint8_t ch, uint8_t attr, bool exact, std::string& out) {
+  // A blank keeps the pen's foreground rather than changing it for nothing.
+  if (!exact && blank(ch) && attr_ >= 0 && ((attr_ ^ attr) & 0xF0) == 0) attr = uint8_t(attr_);
   set_attr(attr, out);
   char b[4];
   int n = append_utf8(cp437_glyph(ch), b);
@@ -125,6 +146,38 @@ void Renderer::put_cell(uint8_t ch, uint8_t attr, std::string& out) {
   shown_[size_t(cur_row_) * size_t(cols_) + size_t(cur_col_)] = uint32_t(ch) | (uint32_t(attr) << 8);
   // At the last column the terminal waits to wrap: where the cursor is, is not sure.
   if (++cur_col_ >= cols_) cur_row_ = cur_col_ = -1;
+}
+
+// Blanks of one background are cheaper erased (ECH) than written when the run
+// is long: the cursor stays, so a step past the run may follow. Returns the
+// cells to erase, or 0.
+int Renderer::erasable_run(const Frame& f, int row, int col, int cols) const {
+  const uint32_t first = wanted(f, row, col);
+  const uint8_t look = uint8_t(first >> 8) & 0xF0;
+  if (!blank(uint8_t(first)) || (look & 0x80)) return 0;  // a blink pen would erase with blink
+  int end = col;
+  while (end < cols) {
+    uint32_t w = wanted(f, row, end);
+    if (!blank(uint8_t(w)) || (uint8_t(w >> 8) & 0xF0) != look || exact_at(f, row, end)) break;
+    ++end;
+  }
+  int next = end;  // the next cell of the row to write
+  while (next < cols &&
+         looks_same(shown_[size_t(row) * size_t(cols_) + size_t(next)], wanted(f, row, next), exact_at(f, row, next)))
+    ++next;
+  const int n = end - col;
+  size_t erased = csi_n(n, 'X').size() + (next < cols ? csi_n(next - col, 'C').size() : 0);
+  size_t written = size_t(n) + (next < cols && next > end ? csi_n(next - end, 'C').size() : 0);
+  return erased < written ? n : 0;
+}
+
+// Erased cells take the pen's background; their foreground is the terminal's
+// own choice, so only a blank may later stand for them.
+void Renderer::erase(int n, uint8_t attr, std::string& out) {
+  if (attr_ < 0 || ((attr_ ^ attr) & 0xF0) != 0) set_attr(attr, out);
+  out += csi_n(n, 'X');
+  for (int c = cur_col_; c < cur_col_ + n; ++c)
+    shown_[size_t(cur_row_) * size_t(cols_) + size_t(c)] = kErasedFg | ' ' | (uint32_t(attr_ & 0xF0) << 8);
 }
 
 void Renderer::move_to(const Frame& f, int row, int col, std::string& out) {
@@ -149,10 +202,13 @@ void Renderer::move_to(const Frame& f, int row, int col, std::string& out) {
         std::string again;
         bool ok = dc <= 4;
         for (int c = cur_col_; ok && c < col; ++c) {
-          uint32_t w = wanted(f, row, c);
-          ok = shown_[size_t(row) * size_t(cols_) + size_t(c)] == w && int(w >> 8) == attr_;
+          uint32_t shown = shown_[size_t(row) * size_t(cols_) + size_t(c)];
+          bool exact = exact_at(f, row, c);
+          // What the pen writes there must look as the cell does now.
+          uint32_t again_cell = (shown & 0xFF) | (uint32_t(attr_ & 0xFF) << 8);
+          ok = attr_ >= 0 && looks_same(shown, wanted(f, row, c), exact) && looks_same(shown, again_cell, exact);
           char b[4];
-          if (ok) again.append(b, size_t(append_utf8(cp437_glyph(uint8_t(w)), b)));
+          if (ok) again.append(b, size_t(append_utf8(cp437_glyph(uint8_t(shown)), b)));
         }
         if (ok && again.size() < best.size()) {
           best = again;
@@ -162,16 +218,20 @@ void Renderer::move_to(const Frame& f, int row, int col, std::string& out) {
         consider(col == 0 ? std::string("\r") : csi_n(-dc, 'D'));
       }
       consider(csi_n(col + 1, 'G'));
-    } else if (dr > 0) {
-      std::string down = dr <= 3 ? std::string(size_t(dr), '\n') : csi_n(dr, 'B');
-      if (col == 0) consider("\r" + down);
-      if (dc == 0) consider(down);
-    } else if (dc == 0) {
-      consider(csi_n(-dr, 'A'));
+    } else {
+      // A vertical step, then the column.
+      std::string vertical = dr > 0 ? (dr <= 3 ? std::string(size_t(dr), '\n') : csi_n(dr, 'B')) : csi_n(-dr, 'A');
+      if (dc == 0) consider(vertical);
+      else if (col == 0) consider("\r" + vertical);
+      else consider(vertical + std::min(csi_n(col + 1, 'G'), dc > 0 ? csi_n(dc, 'C') : csi_n(-dc, 'D'),
+                                        [](const std::string& a, const std::string& b) { return a.size() < b.size(); }));
     }
   }
   out += best;
   if (rewrite) {
+    for (int c = cur_col_; c < col; ++c)
+      shown_[size_t(row) * size_t(cols_) + size_t(c)] = (shown_[size_t(row) * size_t(cols_) + size_t(c)] & 0xFF) |
+                                                        (uint32_t(attr_) << 8);
     cur_col_ = col;
     return;
   }
@@ -199,6 +259,21 @@ void Renderer::show_cursor(const Frame& f, std::string& out) {
   cursor_visible_ = 1;
 }
 
+void Renderer::render_row(const Frame& f, int r, int from, int cols, std::string& out) {
+  for (int c = from; c < cols; ++c) {
+    uint32_t w = wanted(f, r, c);
+    bool exact = exact_at(f, r, c);
+    if (looks_same(shown_[size_t(r) * size_t(cols_) + size_t(c)], w, exact)) continue;
+    move_to(f, r, c, out);
+    if (int n = erasable_run(f, r, c, cols); n > 0) {
+      erase(n, uint8_t(w >> 8), out);
+      c += n - 1;
+      continue;
+    }
+    put_cell(uint8_t(w), uint8_t(w >> 8), exact, out);
+  }
+}
+
 void Renderer::render(const Frame& f, std::string& out) {
   if (shown_.empty()) invalidate();
   Layout layout = in_place_ ? Layout{} : layout_for(cols_, rows_, f.cols, f.rows);
@@ -219,15 +294,50 @@ void Renderer::render(const Frame& f, std::string& out) {
     cleared_ = true;
   }
   int rows = in_place_ ? std::min(f.rows, rows_) : rows_, cols = in_place_ ? std::min(f.cols, cols_) : cols_;
+  // Each changed row's first change; rows whose first change wants the pen
+  // as it stands go first, which saves colour changes (a moved bar is drawn
+  // where the pen left off).
+  std::vector<int>& first = first_change_;
+  first.assign(size_t(rows), -1);
+  // A row as it was in the last frame drawn needs no look, unless the mouse
+  // cell or the cursor comes or goes there; nor does the black margin around
+  // a centred screen, which stays as the last frame left it.
+  const size_t row_bytes = size_t(f.cols) * 2;
+  const bool same_size = last_cells_.size() == size_t(f.rows) * row_bytes && last_.cols == f.cols;
+  auto marked = [&](int r) {
+    return r == f.mouse_row || r == last_.mouse_row || (!f.cursor_hidden && r == f.cursor_row) ||
+           (!last_.cursor_hidden && r == last_.cursor_row);
+  };
+  auto unchanged = [&](int r) {  // r: a frame row
+    return r < 0 || r >= f.rows ||
+           (!marked(r) &&
+            memcmp(last_cells_.data() + size_t(r) * row_bytes, f.cells + size_t(r) * row_bytes, row_bytes) == 0);
+  };
   for (int r = 0; r < rows; ++r) {
-    for (int c = 0; c < cols; ++c) {
-      uint32_t w = wanted(f, r, c);
-      if (shown_[size_t(r) * size_t(cols_) + size_t(c)] == w) continue;
-      move_to(f, r, c, out);
-      put_cell(uint8_t(w), uint8_t(w >> 8), out);
+    if (same_size && unchanged(r - top_)) continue;
+    for (int c = 0; c < cols; ++c)
+      if (!looks_same(shown_[size_t(r) * size_t(cols_) + size_t(c)], wanted(f, r, c), exact_at(f, r, c))) {
+        first[size_t(r)] = c;
+        break;
+      }
+  }
+  for (;;) {
+    int next = -1;
+    for (int r = 0; r < rows; ++r) {
+      if (first[size_t(r)] < 0) continue;
+      if (next < 0) next = r;
+      if (int(wanted(f, r, first[size_t(r)]) >> 8) == attr_) {
+        next = r;
+        break;
+      }
     }
+    if (next < 0) break;
+    render_row(f, next, first[size_t(next)], cols, out);
+    first[size_t(next)] = -1;
   }
   show_cursor(f, out);
+  last_cells_.assign(f.cells, f.cells + size_t(f.rows) * row_bytes);
+  last_ = f;
   if (caps_.sync_output) {
     if (out.size() == after_begin) out.resize(start);  // nothing changed: send nothing
     else out += "\x1b[?2026l";

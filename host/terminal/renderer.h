@@ -35,9 +35,16 @@ class Renderer {
 
  private:
   static constexpr uint32_t kUnknown = 0xFFFFFFFF;
+  static constexpr uint32_t kErasedFg = 0x1000000;  // a blank whose foreground is not known
+  int erasable_run(const Frame& f, int row, int col, int cols) const;
+  void erase(int n, uint8_t attr, std::string& out);
+  void render_row(const Frame& f, int row, int from, int cols, std::string& out);
   void move_to(const Frame& f, int row, int col, std::string& out);
   void set_attr(uint8_t attr, std::string& out);
-  void put_cell(uint8_t ch, uint8_t attr, std::string& out);
+  void put_cell(uint8_t ch, uint8_t attr, bool exact, std::string& out);
+  // Whether terminal cell (row, col) holds the cursor or the mouse cell.
+  bool exact_at(const Frame& f, int row, int col) const;
+  static bool looks_same(uint32_t shown, uint32_t wanted, bool exact);
   // What terminal cell (row, col) should show.
   uint32_t wanted(const Frame& f, int row, int col) const;
   void render_notice(const Layout& layout, std::string& out);
@@ -46,6 +53,9 @@ class Renderer {
   const Capabilities& caps_;
   int cols_ = 80, rows_ = 25;
   std::vector<uint32_t> shown_;  // per terminal cell: char | attr << 8, or kUnknown
+  std::vector<int> first_change_;  // per row of a frame being drawn
+  std::vector<uint8_t> last_cells_;  // the cells of the last frame drawn, empty when unknown
+  Frame last_;                       // its layout (cells points elsewhere)
   bool cleared_ = false;         // the screen is known to hold what shown_ says
   int cur_row_ = -1, cur_col_ = -1;  // -1: not known
   int attr_ = -1;                    // -1: not known

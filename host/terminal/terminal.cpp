@@ -250,7 +250,8 @@ void Terminal::poll(int timeout_ms, std::vector<InputEvent>& out) {
 // Waits for the terminal, a resize or the next decision of the parser, and
 // puts what came into scratch_.
 void Terminal::wait_for_input(Clock::time_point deadline) {
-  int wait = int(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+  // Rounded up: a wait rounded down to 0 would spin through the last millisecond.
+  int wait = int(std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count());
   wait = std::max(0, wait);
   int pt = parser_.timeout_ms();
   if (pt >= 0) wait = std::min(wait, pt);

@@ -47,8 +47,12 @@ tm resize-window -t sizes -x 120 -y 40
 centred() { row 10 | grep -q "^ \{21\}┌" && row 11 | grep -q "^ \{21\}│F1"; }
 wait_until "the screen is not centred" centred
 outside_black() {
-  # The top margin's rows carry a black background on their cells.
-  tm capture-pane -p -e -t sizes | sed -n 1p | grep -q $'\e\[[0-9;]*40m'
+  # What tmux reports of the margin: the cells left of the frame's row carry a
+  # black background (cells erased to the end of a row it does not report, so
+  # the colours of those are the renderer tests' to check), and the rows above
+  # and below the screen show nothing.
+  tm capture-pane -p -e -t sizes | sed -n 10p | grep -Eq $'^(\e\\[[0-9;]*m)*\e\\[[0-9;]*40m {20}'
+  ! screen | sed -n '1,7p;33,40p' | grep -q '[^ ]'
 }
 outside_black || fail "the margin is not black"
 

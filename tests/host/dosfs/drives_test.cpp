@@ -311,6 +311,33 @@ TEST_F(DrivesTest, TheProgramNamedKobListsAsKobExe) {
   EXPECT_EQ(read_all("KOB.EXE"), "program");
 }
 
+// The program's path reads no directory whose names already are short names,
+// however crowded: only a name that must be looked up costs its listing.
+TEST_F(DrivesTest, TheProgramsPathReadsOnlyTheListingsItNeeds) {
+  for (int i = 0; i < 3000; ++i) disk.write("INST/BIN/tool" + std::to_string(i));
+  disk.write("INST/BIN/kob", "program");
+  disk.write("INST/BIN/Mixed Case Name/kob", "program");
+  struct Case {
+    const char* program;
+    const char* literal;  // also there, if set
+    const char* dos;
+    size_t reads;
+  } cases[] = {
+      {"INST/BIN/kob", nullptr, "C:\\INST\\BIN\\KOB.EXE", 0},
+      {"INST/BIN/Mixed Case Name/kob", nullptr, "C:\\INST\\BIN\\MIXEDC~1\\KOB.EXE", 1},
+      // A file literally named KOB.EXE keeps that name: the program's needs the listing.
+      {"INST/BIN/kob", "INST/BIN/KOB.EXE", "C:\\INST\\BIN\\KOB", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dos);
+    if (c.literal) disk.write(c.literal, "other");
+    program_file = path(c.program);
+    start();
+    EXPECT_EQ(drives->dos_path_of(program_file), c.dos);
+    EXPECT_EQ(drives->listings_read(), c.reads);
+  }
+}
+
 TEST_F(DrivesTest, DeleteTakesWritableFilesOnly) {
   disk.write("GONE.TXT");
   disk.write("KEEP.TXT", "kept");
@@ -762,6 +789,11 @@ TEST_F(DrivesTest, ShortNameTailsStayWithTheirFiles) {
   EXPECT_EQ(read_all("LONGNA~1.TXT"), "two");
   EXPECT_EQ(read_all("LONGNA~2.TXT"), "zero");
   EXPECT_EQ(read_all("LONGNA~3.TXT"), "three");
+  // A change the program makes itself keeps them too.
+  ASSERT_EQ(drives->make_dir("SUB"), 0);
+  EXPECT_EQ(list(), (Names{"LONGNA~1.TXT", "LONGNA~2.TXT", "LONGNA~3.TXT", "SUB"}));
+  EXPECT_EQ(read_all("LONGNA~1.TXT"), "two");
+  EXPECT_EQ(read_all("LONGNA~2.TXT"), "zero");
 }
 
 // A text stream replaces the old file only when it was written whole.

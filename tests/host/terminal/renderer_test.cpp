@@ -37,16 +37,23 @@ struct Screen {
   }
 };
 
-// The picture on the terminal equals the frame, cell by cell, in the 16 colours.
-void expect_shows(const VtScreen& vt, Screen& s, int cols, int rows, int mouse_col = -1, int mouse_row = -1) {
+// The picture on the terminal equals the frame, cell by cell, in the 16
+// colours, as far as it can be seen: a blank's foreground shows only under the
+// mouse cell or the cursor.
+// left and top: where the frame sits on the terminal.
+void expect_shows(const VtScreen& vt, Screen& s, int cols, int rows, int mouse_col = -1, int mouse_row = -1,
+                  int cursor_col = -1, int cursor_row = -1, int left = 0, int top = 0) {
   ASSERT_EQ(vt.faults(), "");
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < cols; ++c) {
       uint8_t ch = s.cells[size_t(r * s.cols + c) * 2], a = s.cells[size_t(r * s.cols + c) * 2 + 1];
+      bool marked = (c == mouse_col && r == mouse_row) || (c == cursor_col && r == cursor_row);
       if (c == mouse_col && r == mouse_row) a ^= 0x77;
-      const test::VtCell& v = vt.at(c, r);
+      const test::VtCell& v = vt.at(c + left, r + top);
       ASSERT_EQ(v.ch, cp437_glyph(ch)) << c << "," << r;
-      ASSERT_EQ(v.fg, kAnsiFg[a & 15]) << c << "," << r;
+      if (v.ch != U' ' || marked) {
+        ASSERT_EQ(v.fg, kAnsiFg[a & 15]) << c << "," << r;
+      }
       ASSERT_EQ(v.bg, kAnsiBg[(a >> 4) & 7]) << c << "," << r;
       ASSERT_EQ(v.blink, (a & 0x80) != 0) << c << "," << r;
     }
@@ -119,41 +126,123 @@ TEST(Renderer, OnlyChangedCellsAreWritten) {
   expect_shows(vt, s, 80, 25);
 }
 
+TEST(Renderer, BlanksDifferingOnlyInForegroundCostNothing) {
+  Capabilities caps;
+  Renderer r(caps);
+  r.set_size(80, 25);
+  Screen s;
+  s.fill(' ', 0x1F);
+  VtScreen vt(80, 25);
+  std::string out;
+  r.render(s.frame(), out);
+  vt.write(out);
+
+  // A row of blanks in another foreground, 0x00 among them: nothing to send.
+  for (int c = 0; c < 80; ++c) s.put(c, 2, c % 2 ? ' ' : 0, 0x1E);
+  out.clear();
+  r.render(s.frame(), out);
+  EXPECT_EQ(out, "");
+
+  // Text amid such blanks: the pen's foreground stays on them, no colour change.
+  s.put(0, 2, 'a', 0x1E);
+  s.put(2, 2, 'b', 0x1E);
+  s.put(1, 2, ' ', 0x13);
+  out.clear();
+  r.render(s.frame(), out);
+  EXPECT_EQ(out, "[3H[93ma b");
+  vt.write(out);
+  expect_shows(vt, s, 80, 25);
+
+  // Another background, blink, the mouse cell and the cursor all show.
+  struct Case {
+    const char* what;
+    int col;
+    uint8_t attr;
+    bool mouse, cursor;
+  } cases[] = {
+      {"background", 10, 0x2F, false, false},
+      {"blink", 11, 0x9F, false, false},
+      {"mouse cell", 12, 0x1E, true, false},
+      {"cursor cell", 13, 0x1E, false, true},
+  };
+  for (const Case& k : cases) {
+    s.put(k.col, 5, ' ', k.attr);
+    Frame f = s.frame();
+    f.cursor_hidden = !k.cursor;
+    f.cursor_col = k.col;
+    f.cursor_row = 5;
+    if (k.mouse) {
+      f.mouse_col = k.col;
+      f.mouse_row = 5;
+    }
+    out.clear();
+    r.render(f, out);
+    vt.write(out);
+    EXPECT_NE(out.find("["), std::string::npos) << k.what;
+    EXPECT_EQ(vt.at(k.col, 5).fg, kAnsiFg[(k.mouse ? k.attr ^ 0x77 : k.attr) & 15]) << k.what;
+    EXPECT_EQ(vt.at(k.col, 5).bg, kAnsiBg[((k.mouse ? k.attr ^ 0x77 : k.attr) >> 4) & 7]) << k.what;
+    s.put(k.col, 5, ' ', 0x1F);
+  }
+}
+
+// The margin around a centred screen: black blanks, frame after frame.
+void expect_black_margin(const VtScreen& vt, int term_cols, int term_rows, int left, int top) {
+  for (int r = 0; r < term_rows; ++r)
+    for (int c = 0; c < term_cols; ++c) {
+      if (c >= left && c < left + 80 && r >= top && r < top + 25) continue;
+      ASSERT_EQ(vt.at(c, r).ch, U' ') << c << "," << r;
+      ASSERT_EQ(vt.at(c, r).bg, 40) << c << "," << r;
+    }
+}
+
+// In a terminal of the screen's size and in a larger one, where the screen is
+// centred and every erase, skip and step goes through its offset.
 TEST(Renderer, RandomFrameSequencesStayExact) {
-  std::mt19937 rng(7);
-  for (bool sync : {false, true}) {
-    Capabilities caps;
-    caps.sync_output = sync;
-    Renderer r(caps);
-    r.set_size(80, 25);
-    VtScreen vt(80, 25);
-    Screen s;
-    for (int frame = 0; frame < 200; ++frame) {
-      int changes = int(rng() % 40);
-      for (int i = 0; i < changes; ++i) {
-        int row = int(rng() % 25), col = int(rng() % 80), len = 1 + int(rng() % 12);
-        uint8_t attr = uint8_t(rng()), ch = uint8_t(rng());
-        for (int c = col; c < std::min(80, col + len); ++c) s.put(c, row, ch, attr);
+  struct Size {
+    int cols, rows;
+  } sizes[] = {{80, 25}, {120, 40}, {83, 26}};
+  for (const Size& size : sizes) {
+    const int left = (size.cols - 80) / 2, top = (size.rows - 25) / 2;
+    for (bool sync : {false, true}) {
+      SCOPED_TRACE(testing::Message() << size.cols << "x" << size.rows << (sync ? " sync" : ""));
+      std::mt19937 rng(7);
+      Capabilities caps;
+      caps.sync_output = sync;
+      Renderer r(caps);
+      r.set_size(size.cols, size.rows);
+      VtScreen vt(size.cols, size.rows);
+      Screen s;
+      for (int frame = 0; frame < 200; ++frame) {
+        int changes = int(rng() % 40);
+        for (int i = 0; i < changes; ++i) {
+          int row = int(rng() % 25), col = int(rng() % 80), len = 1 + int(rng() % 12);
+          uint8_t attr = uint8_t(rng()), ch = uint8_t(rng());
+          // Blanks often, so that blanks of other foregrounds meet.
+          if (rng() % 2) ch = rng() % 2 ? ' ' : 0;
+          for (int c = col; c < std::min(80, col + len); ++c) s.put(c, row, ch, attr);
+        }
+        Frame f = s.frame();
+        f.mouse_col = int(rng() % 80);
+        f.mouse_row = int(rng() % 25);
+        f.cursor_hidden = rng() % 2;
+        f.cursor_col = int(rng() % 80);
+        f.cursor_row = int(rng() % 25);
+        std::string out;
+        r.render(f, out);
+        if (sync) {
+          EXPECT_TRUE(out.empty() || (out.rfind("\x1b[?2026h", 0) == 0 && out.ends_with("\x1b[?2026l")));
+        }
+        vt.write(out);
+        expect_shows(vt, s, 80, 25, f.mouse_col, f.mouse_row, f.cursor_hidden ? -1 : f.cursor_col,
+                     f.cursor_hidden ? -1 : f.cursor_row, left, top);
+        expect_black_margin(vt, size.cols, size.rows, left, top);
+        if (!f.cursor_hidden) {
+          EXPECT_EQ(vt.cursor_col(), f.cursor_col + left);
+          EXPECT_EQ(vt.cursor_row(), f.cursor_row + top);
+        }
+        EXPECT_EQ(vt.cursor_visible(), !f.cursor_hidden);
+        if (HasFatalFailure()) return;
       }
-      Frame f = s.frame();
-      f.mouse_col = int(rng() % 80);
-      f.mouse_row = int(rng() % 25);
-      f.cursor_hidden = rng() % 2;
-      f.cursor_col = int(rng() % 80);
-      f.cursor_row = int(rng() % 25);
-      std::string out;
-      r.render(f, out);
-      if (sync) {
-        EXPECT_TRUE(out.empty() || (out.rfind("\x1b[?2026h", 0) == 0 && out.ends_with("\x1b[?2026l")));
-      }
-      vt.write(out);
-      expect_shows(vt, s, 80, 25, f.mouse_col, f.mouse_row);
-      if (!f.cursor_hidden) {
-        EXPECT_EQ(vt.cursor_col(), f.cursor_col);
-        EXPECT_EQ(vt.cursor_row(), f.cursor_row);
-      }
-      EXPECT_EQ(vt.cursor_visible(), !f.cursor_hidden);
-      if (HasFatalFailure()) return;
     }
   }
 }

@@ -15,6 +15,7 @@
 
 #include "event_text.h"
 #include "host/common/temporary_files.h"
+#include "vt_screen.h"
 
 namespace host::terminal {
 namespace {
@@ -226,8 +227,11 @@ TEST_F(TerminalPty, SuspendShowsTheRowsDownToTheCursorOnTheMainScreen) {
   std::string main_screen = handed.substr(left);
   EXPECT_NE(main_screen.find("C:\\>dir"), std::string::npos);
   EXPECT_EQ(main_screen.find('Z'), std::string::npos);
-  EXPECT_NE(main_screen.find("\x1b[3;8H"), std::string::npos) << testing::PrintToString(main_screen);
-  EXPECT_NE(main_screen.find("\x1b[?25h"), std::string::npos);
+  test::VtScreen vt(80, 25);
+  vt.write(main_screen);
+  EXPECT_EQ(vt.cursor_row(), 2) << testing::PrintToString(main_screen);
+  EXPECT_EQ(vt.cursor_col(), 7);
+  EXPECT_TRUE(vt.cursor_visible());
 
   t.resume();
   EXPECT_FALSE(pty.canonical());

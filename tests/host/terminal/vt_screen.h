@@ -76,6 +76,10 @@ inline void VtScreen::csi(char prefix, const std::vector<int>& p, std::string_vi
     case 'C': col_ += arg(0, 1); break;
     case 'D': col_ -= arg(0, 1); break;
     case 'G': col_ = arg(0, 1) - 1; break;
+    case 'X':  // erased cells take the pen's background, the default foreground
+      for (int c = col_; c < std::min(cols_, col_ + arg(0, 1)); ++c)
+        cells_[size_t(row_ * cols_ + c)] = VtCell{' ', 39, pen_.bg, false};
+      break;
     case 'J':
       for (VtCell& c : cells_) c = VtCell{' ', pen_.fg, pen_.bg, false};
       break;
