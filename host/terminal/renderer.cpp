@@ -6,6 +6,7 @@
 
 #include "host/common/cp437.h"
 #include "host/common/utf8.h"
+#include "host/common/vga_colours.h"
 #include "host/terminal/layout.h"
 
 namespace host::terminal {
@@ -16,10 +17,6 @@ using common::cp437_glyph;
 
 // The PC numbers colours blue, green, red; ANSI red, green, blue.
 int ansi_of(int pc) { return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2); }
-
-constexpr uint32_t kVga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
-                               0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
-                               0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
 void append_int(std::string& out, int v) {
   char b[12];
@@ -73,7 +70,7 @@ void Renderer::invalidate() {
 
 std::string Renderer::colour_params(uint8_t attr) const {
   int fg = attr & 15, bg = (attr >> 4) & 7;
-  if (caps_.truecolor) return rgb(38, kVga[fg]) + ";" + rgb(48, kVga[bg]);
+  if (caps_.truecolor) return rgb(38, common::kVgaColours[fg]) + ";" + rgb(48, common::kVgaColours[bg]);
   std::string s;
   append_int(s, (fg & 8 ? 90 : 30) + ansi_of(fg & 7));
   s += ';';
