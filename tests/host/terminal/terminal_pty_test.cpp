@@ -211,6 +211,8 @@ TEST_F(TerminalPty, TheRestOfASequenceThatCameWhileTheProgramWasBusyCompletesIt)
   pty.type("\x1b[?1;2c");
   poll_events(t);
   pty.type("\x1b");
+  int queued = 0;  // the Esc on the terminal's side before the poll that reads it
+  while (ioctl(pty.slave, FIONREAD, &queued) == 0 && queued == 0) usleep(1000);
   EXPECT_EQ(poll_events(t, 0), "");
   usleep(100 * 1000);  // longer than the Esc wait, and no poll meanwhile
   pty.type("[B");
