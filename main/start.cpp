@@ -30,8 +30,10 @@ const char* const kUsage =
     "  KOB_RESIDENT   the residency marker (69 while a KOB runs), inherited by the\n"
     "                 programs it starts\n"
     "  KOB_DISPLAY    window or terminal: where the screen shows; default: the\n"
-    "                 terminal when standard input is one\n"
-    "  KOB_DOSBOX     the DOSBox program that runs DOS programs; default: dosbox\n"
+    "                 terminal when standard input is one, else the window where\n"
+    "                 a display is\n"
+    "  KOB_DOSBOX     the DOSBox program that runs DOS programs; default: dosbox;\n"
+    "                 off: run them on this machine like any other program\n"
     "\n"
     "The list shows DOS 8.3 names; the selected entry's long host name shows in the\n"
     "terminal's title. Esc ends KOB, F1 shows its keys; see kob(1).\n";
