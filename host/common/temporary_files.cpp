@@ -81,4 +81,13 @@ void remove_all() noexcept {
     if (s.held.exchange(false)) unlink(s.path);
 }
 
+SignalsHeldBack::SignalsHeldBack() noexcept {
+  sigset_t s;
+  sigemptyset(&s);
+  for (int sig : kEnding) sigaddset(&s, sig);
+  pthread_sigmask(SIG_BLOCK, &s, &old_);
+}
+
+SignalsHeldBack::~SignalsHeldBack() { pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+
 }  // namespace host::common::temporary_files

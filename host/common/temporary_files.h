@@ -1,4 +1,5 @@
 #pragma once
+#include <signal.h>
 
 namespace host::common::temporary_files {
 
@@ -19,5 +20,19 @@ int hold_in(int dir_fd, const char* name) noexcept;
 void release(int slot) noexcept;
 // Unlinks every held file. Async-signal-safe: for the handlers of ending signals.
 void remove_all() noexcept;
+
+// Holds the ending signals back while it lives: around the creation of a file
+// and its hold, so that no signal ends the process between the two and leaves
+// the file behind. A signal that came meanwhile is taken when it ends.
+class SignalsHeldBack {
+ public:
+  SignalsHeldBack() noexcept;
+  ~SignalsHeldBack();
+  SignalsHeldBack(const SignalsHeldBack&) = delete;
+  SignalsHeldBack& operator=(const SignalsHeldBack&) = delete;
+
+ private:
+  sigset_t old_;
+};
 
 }  // namespace host::common::temporary_files

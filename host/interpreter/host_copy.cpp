@@ -37,10 +37,14 @@ int create_temporary(int dir, std::string& name) {
 CopyFailure write_copy(int in, const struct stat& src, const struct stat* old, const WriteTarget& target) {
   const int dir = target.dir_fd;
   std::string temp;
-  int out = create_temporary(dir, temp);
-  if (out < 0) return failure_of(errno);
-  // A signal that ends the program mid-copy removes the temporary too.
-  int guard = common::temporary_files::hold_in(dir, temp.c_str());
+  int out, guard = -1;
+  {
+    // A signal that ends the program mid-copy removes the temporary too.
+    common::temporary_files::SignalsHeldBack held;
+    out = create_temporary(dir, temp);
+    if (out < 0) return failure_of(errno);
+    guard = common::temporary_files::hold_in(dir, temp.c_str());
+  }
   CopyFailure result = CopyFailure::None;
   char buf[kChunk];
   for (;;) {
