@@ -106,7 +106,8 @@ wait_for "the main screen whole after exit" back
 x tap $END $UP $RETURN
 wait_for "the program's output" has_text "progmark"
 sleep 1  # past a few cursor blinks, which redraw the window
-has_text "progmark" || fail "the program's output vanished before the key"
+# (Polled: a read back may meet a redraw half done.)
+wait_for "the program's output to stay until the key" has_text "progmark"
 x tap $ESC
 wait_for "the main screen after the program" has_text "SHIFT ["
 
