@@ -2,6 +2,7 @@
 
 #include "panel/list_view.h"
 #include "platform/console.h"
+#include "platform/screen_sync.h"
 #include "ui/dialog.h"
 #include "ui/draw.h"
 
@@ -64,6 +65,8 @@ void draw_initials(Screen& k, i16 drift) {
 // The initials swing to and fro, a beep at each end and faster after every
 // beep, until a key comes or the 301st beep sets off the finale. The loop has
 // no timer: the platform's poll in key_ready gives it its pace.
+constexpr int kFlashMs = 50;
+
 void animate(Screen& k) {
   i16 help_tick = 0, help_drift = 0, help_heading = 0, help_beeps = 0;
   for (;;) {
@@ -87,9 +90,12 @@ void animate(Screen& k) {
       }
       if (help_heading == 3) help_heading = 1;
       if (help_beeps > 300) {
+        // Each flash is shown for a moment, or the twenty would pass unseen
+        // between two frames; a key cuts the finale short.
         for (int i = 0; i < 20; ++i) {
           set_colors(k, 15, random_below(k, 16));
           clear_window(k);
+          hold_screen(k, kFlashMs);
         }
         return;
       }

@@ -80,7 +80,8 @@ void stream_gets(Platform& pf, char* buffer, int size) {
       for (int i = (k == 8 ? 1 : n); i > 0 && n > 0; --i, --n) write_stdout(pf, "\b \b");
       continue;
     }
-    if (k >= 32 && k < 127 && n < keep) {
+    // The code page's upper half too: names in other scripts (é is 82h).
+    if (((k >= 32 && k < 127) || (k >= 128 && k <= 255)) && n < keep) {
       buffer[n++] = char(k);
       char echo[2] = {char(k), 0};
       write_stdout(pf, echo);

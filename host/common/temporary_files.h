@@ -1,4 +1,5 @@
 #pragma once
+#include <signal.h>
 
 namespace host::common::temporary_files {
 
@@ -27,5 +28,19 @@ void remove_all() noexcept;
 // Ends the process by sig as if nothing handled it: the default action,
 // unblocked, raised again. Async-signal-safe: the last step of such a handler.
 void die_of(int sig) noexcept;
+
+// Holds the ending signals back while it lives: around the creation of a file
+// and its hold, so that no signal ends the process between the two and leaves
+// the file behind. A signal that came meanwhile is taken when it ends.
+class SignalsHeldBack {
+ public:
+  SignalsHeldBack() noexcept;
+  ~SignalsHeldBack();
+  SignalsHeldBack(const SignalsHeldBack&) = delete;
+  SignalsHeldBack& operator=(const SignalsHeldBack&) = delete;
+
+ private:
+  sigset_t old_;
+};
 
 }  // namespace host::common::temporary_files

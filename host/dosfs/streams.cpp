@@ -84,6 +84,8 @@ bool Drives::begin_replacement(Handle& h, int drive, const std::string& dir, con
   int dir_fd = open_dir_within_drive(drive, dir);
   if (dir_fd < 0) return false;
   for (int attempt = 0; attempt < 100; ++attempt) {
+    // No ending signal between the creation and the hold below.
+    common::temporary_files::SignalsHeldBack held;
     std::string temp = ".kob-write-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
     int fd = openat(dir_fd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd < 0 && errno == EEXIST) continue;

@@ -1,8 +1,6 @@
 #include "host/interpreter/host_copy.h"
 
 #include <fcntl.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,17 +37,14 @@ int create_temporary(int dir, std::string& name) {
 CopyFailure write_copy(int in, const struct stat& src, const struct stat* old, const WriteTarget& target) {
   const int dir = target.dir_fd;
   std::string temp;
-  // A signal that ends the program mid-copy removes the temporary too; until
-  // it is held, such a signal waits, so none falls between create and hold.
-  sigset_t ending, saved;
-  sigemptyset(&ending);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&ending, sig);
-  pthread_sigmask(SIG_BLOCK, &ending, &saved);
-  int out = create_temporary(dir, temp);
-  const int err = errno;
-  int guard = out < 0 ? -1 : common::temporary_files::hold_in(dir, temp.c_str());
-  pthread_sigmask(SIG_SETMASK, &saved, nullptr);
-  if (out < 0) return failure_of(err);
+  int out, guard = -1;
+  {
+    // A signal that ends the program mid-copy removes the temporary too.
+    common::temporary_files::SignalsHeldBack held;
+    out = create_temporary(dir, temp);
+    if (out < 0) return failure_of(errno);
+    guard = common::temporary_files::hold_in(dir, temp.c_str());
+  }
   CopyFailure result = CopyFailure::None;
   char buf[kChunk];
   for (;;) {

@@ -8,6 +8,7 @@ namespace host::sdl {
 // The functions of SDL2 that the bindings call, by their SDL names.
 #define KOB_SDL_FUNCTIONS(X)                                                                                  \
   X(SDL_GetError) X(SDL_SetHint) X(SDL_LogSetOutputFunction) X(SDL_InitSubSystem) X(SDL_QuitSubSystem)       \
+  X(SDL_GetCurrentVideoDriver)                                                                                \
   X(SDL_GetTicks64) X(SDL_Delay)                                                                              \
   X(SDL_OpenAudioDevice) X(SDL_CloseAudioDevice) X(SDL_PauseAudioDevice) X(SDL_QueueAudio)                    \
   X(SDL_GetQueuedAudioSize) X(SDL_GetAudioDeviceStatus)                                                       \

@@ -12,8 +12,19 @@ Layout layout_for(int term_cols, int term_rows, int screen_cols, int screen_rows
     return l;
   }
   l.fits = false;
-  l.notice = "KOB needs " + std::to_string(screen_cols) + " x " + std::to_string(screen_rows) +
-             " characters; this terminal has " + std::to_string(term_cols) + " x " + std::to_string(term_rows);
+  // The longest wording that fits: a narrow pane still learns the size it needs.
+  const std::string needs = std::to_string(screen_cols) + " x " + std::to_string(screen_rows);
+  const std::string has = std::to_string(term_cols) + " x " + std::to_string(term_rows);
+  const std::string wordings[] = {
+      "KOB needs " + needs + " characters; this terminal has " + has,
+      "KOB needs " + needs + ", not " + has,
+      "KOB needs " + needs,
+      needs,
+  };
+  for (const std::string& w : wordings) {
+    l.notice = w;
+    if (int(w.size()) <= term_cols) break;
+  }
   if (int(l.notice.size()) > term_cols) l.notice.resize(size_t(std::max(0, term_cols)));
   l.col = (term_cols - int(l.notice.size())) / 2;
   l.row = std::max(0, term_rows - 1) / 2;

@@ -46,6 +46,17 @@ bool Window::open(std::string& error) {
     sdl_ = nullptr;
     return false;
   }
+  // With no display SDL falls back to a driver that shows nothing: the run
+  // would wait unseen for keys that cannot come. Only a caller who named
+  // such a driver (the tests) gets it.
+  const char* driver = sdl_->SDL_GetCurrentVideoDriver();
+  const char* asked = getenv("SDL_VIDEODRIVER");
+  if (driver && (!strcmp(driver, "offscreen") || !strcmp(driver, "dummy")) && !(asked && *asked)) {
+    error = "no display to open a window on: DISPLAY and WAYLAND_DISPLAY are not set";
+    sdl_->SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    sdl_ = nullptr;
+    return false;
+  }
   // Twice the PC's size where the desktop has room for it.
   int scale = 2;
   SDL_DisplayMode mode{};

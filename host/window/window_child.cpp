@@ -53,9 +53,17 @@ void Window::close_child() {
   slave_ = master_ = -1;
 }
 
+// The child's last screen stays, as a PC screen keeps a program's output,
+// until the program draws again: its next present draws its screen whole.
 void Window::resume() {
+  if (child_) {
+    const Frame& last = child_->frame();
+    last_cells_.assign(last.cells, last.cells + size_t(last.cols) * size_t(last.rows) * 2);
+    last_frame_ = last;
+    last_frame_.cells = last_cells_.data();
+    have_frame_ = true;
+  }
   close_child();
-  // The next present draws the program's screen whole.
   screen_->invalidate();
 }
 

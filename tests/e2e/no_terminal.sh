@@ -39,4 +39,21 @@ check 0 RWTX 0 'KOB 3.0 directory panel and command shell\a' ""
 check 0 XYZ 0 '' ""
 check 0 "" non-zero '' "must be a terminal"
 check 0 ON non-zero '' "must be a terminal"
+
+# The window asked for where there is no display: SDL would fall back to a
+# driver that shows nothing, and the run would wait unseen for keys that can
+# never come. It must end at once and say why. (Where the fonts are missing
+# the window cannot open anyway; a console the kernel lets SDL draw on is a
+# display.)
+fonts=/usr/share/consolefonts
+if [ -e "$fonts/default8x16.psf.gz" ] && [ -e "$fonts/Uni2-VGA8.psf.gz" ] && [ ! -e /dev/dri ]; then
+  set +e
+  env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER KOB_DISPLAY=window KOB_SOUND=off \
+    timeout 20 "$KOB" </dev/null >"$WORK/out" 2>"$WORK/err"
+  status=$?
+  set -e
+  [ "$status" -ne 124 ] || fail "the window without a display waited unseen"
+  [ "$status" -ne 0 ] || fail "the window without a display ended with status 0"
+  grep -qF "no display" "$WORK/err" || fail "the window without a display said: $(cat "$WORK/err")"
+fi
 echo "PASS"

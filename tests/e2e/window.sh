@@ -22,6 +22,8 @@ source "$(dirname "$0")/lib/scratch.bash"
 trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; remove_scratch "$work"' EXIT
 mkdir -p "$work/f/SUB"
 for i in 1 2 3 4 5; do echo "text $i" >"$work/f/F$i.TXT"; done
+printf '#!/bin/sh\necho progmark\n' >"$work/f/RUN.EXE"
+chmod +x "$work/f/RUN.EXE"
 
 x() { "$py" "$(dirname "$0")/lib/xscreen.py" "$@" 2>/dev/null; }
 screen() { x text; }
@@ -42,7 +44,7 @@ exec 3>&-
 wait_for "the X display" test -s "$work/display"
 export DISPLAY=":$(head -1 "$work/display")"
 # X keycodes (evdev layout of Xvfb).
-SHIFT_L=50 SHIFT_R=62 CTRL=37 ALT=64 CAPS=66 ESC=9 RETURN=36 END=115 F10=76
+SHIFT_L=50 SHIFT_R=62 CTRL=37 ALT=64 CAPS=66 ESC=9 RETURN=36 END=115 UP=111 F10=76
 
 # No terminal: the window is the default where a display is.
 (cd "$work/f" && exec env -i PATH=/usr/bin:/bin HOME="$work" DISPLAY="$DISPLAY" KOB_SOUND=off SHELL=/bin/sh \
@@ -99,6 +101,15 @@ wait_for "echo's output on the PC screen" has_text "himark"
 x tap 26 53 31 28 $RETURN  # e x i t
 back() { has_text "SHIFT [" && [ "$(screen | sed -n '2,25p')" = "$main_before" ]; }
 wait_for "the main screen whole after exit" back
+
+# A program's last output stays on the PC screen until the key after it.
+x tap $END $UP $RETURN
+wait_for "the program's output" has_text "progmark"
+sleep 1  # past a few cursor blinks, which redraw the window
+# (Polled: a read back may meet a redraw half done.)
+wait_for "the program's output to stay until the key" has_text "progmark"
+x tap $ESC
+wait_for "the main screen after the program" has_text "SHIFT ["
 
 # Closing the window is a hang-up: the run ends.
 "$py" - <<'PYEOF'

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -180,8 +181,17 @@ constexpr int kFinalePass = 11 * 100 + 13 * (4949 + 202);
 
 TEST(HelpTest, AnimationStepsBeepsAndFinale) {
   HelpRun run;
-  run.shot_polls = {kFinalePass, kFinalePass + 1};
-  run.run({Step::idle(kFinalePass + 20), keys::enter()});
+  // Each of the finale's 20 flashes stays on screen for its moment: here one
+  // poll each, the clock moving on by that moment.
+  std::vector<Step> script{Step::idle(kFinalePass)};
+  for (int i = 0; i < 20; ++i) {
+    script.push_back(Step::clock(1000));
+    script.push_back(Step::idle());
+    run.shot_polls.push_back(kFinalePass + 1 + i);
+  }
+  script.push_back(keys::enter());
+  run.shot_polls.insert(run.shot_polls.begin(), kFinalePass);
+  run.run(script);
   const auto& col = run.column;  // at poll p: after p - 1 passes
   const auto& tones = run.m.hw.audio.tones;
 
@@ -216,14 +226,21 @@ TEST(HelpTest, AnimationStepsBeepsAndFinale) {
   EXPECT_NE(col[kFinalePass], 0);
   EXPECT_EQ(run.beeps[kFinalePass + 1], 301u);
   EXPECT_EQ(col[kFinalePass + 1], 0);
-  ASSERT_EQ(run.shots.size(), 2u);
-  const WindowShot& finale = run.shots[1];
-  const u8 flash = finale.attr(1, 1);
-  EXPECT_EQ(flash & 0x0F, 0x0F);
-  for (int r = 1; r <= 21; ++r) {
-    EXPECT_EQ(finale.chars[r], std::string(kWinCols, ' '));
-    for (int c = 1; c <= kWinCols; ++c) ASSERT_EQ(finale.attr(c, r), flash);
+  // Each flash is a frame of its own: the whole window in one random background.
+  ASSERT_EQ(run.shots.size(), 21u);
+  std::set<u8> backgrounds;
+  for (size_t i = 1; i < run.shots.size(); ++i) {
+    const WindowShot& shown = run.shots[i];
+    const u8 attr = shown.attr(1, 1);
+    EXPECT_EQ(attr & 0x0F, 0x0F);
+    backgrounds.insert(attr);
+    for (int r = 1; r <= 21; ++r) {
+      EXPECT_EQ(shown.chars[r], std::string(kWinCols, ' '));
+      for (int c = 1; c <= kWinCols; ++c) ASSERT_EQ(shown.attr(c, r), attr) << "flash " << i;
+    }
   }
+  EXPECT_GT(backgrounds.size(), 1u) << "the flashes are seen one after another";
+  const u8 flash = run.shots.back().attr(1, 1);
   for (int p = kFinalePass + 1; p <= run.polls(); ++p) ASSERT_EQ(run.beeps[p], 301u);
   EXPECT_TRUE(run.m.hw.input.finished());
   expect_window_cleared(run.m, flash);

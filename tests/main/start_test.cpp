@@ -87,7 +87,8 @@ TEST(Start, EveryOtherSingleWordKeepsTheLongTone) {
 TEST(Start, UsageNamesTheWordsAndSettingsInEightyColumns) {
   const std::string usage = start::kUsage;
   for (const char* part : {"ON ", "A: to D:", "--help", "--version", "KOB_DRIVE_A", "KOB_PRINTER",
-                           "KOB_SOUND=off", "KOB_RESIDENT", "KOB_DISPLAY", "window or terminal", "KOB_DOSBOX",
+                           "KOB_SOUND=off", "KOB_RESIDENT", "KOB_DISPLAY", "window or terminal", "else the window", "KOB_DOSBOX",
+                           "off: run them",
                            "terminal's title"})
     EXPECT_NE(usage.find(part), std::string::npos) << part;
   std::istringstream lines(usage);

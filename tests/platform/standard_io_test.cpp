@@ -49,6 +49,7 @@ TEST(StandardInput, TheLineEditorKeepsWhatTheBufferHolds) {
       {"backspace on nothing", {keys::backspace(), keys::ch('q'), keys::enter()}, "q"},
       {"Esc wipes the line", then(typed("abc"), {keys::esc(), keys::ch('z'), keys::enter()}), "z"},
       {"extended keys are ignored", {keys::ch('a'), keys::F(3), keys::up(), keys::ch('b'), keys::enter()}, "ab"},
+      {"the code page's upper half (caf\x82)", then(typed("caf\x82"), {keys::enter()}), "caf\x82"},
   };
   for (const Case& c : cases) {
     TestMachine m;

@@ -18,8 +18,12 @@ TEST(Layout, PlacesTheScreenOrTheNotice) {
       {81, 26, 80, 25, true, 0, 0, ""},  // an odd cell over goes right and below
       {80, 24, 80, 25, false, 12, 11, "KOB needs 80 x 25 characters; this terminal has 80 x 24"},
       {100, 40, 80, 50, false, 22, 19, "KOB needs 80 x 50 characters; this terminal has 100 x 40"},
-      {20, 3, 80, 25, false, 0, 1, "KOB needs 80 x 25 ch"},  // cut to the width
-      {1, 1, 80, 25, false, 0, 0, "K"},
+      // Narrower: shorter wordings, each still naming the size needed.
+      {55, 10, 80, 25, false, 0, 4, "KOB needs 80 x 25 characters; this terminal has 55 x 10"},
+      {54, 10, 80, 25, false, 12, 4, "KOB needs 80 x 25, not 54 x 10"},
+      {20, 3, 80, 25, false, 1, 1, "KOB needs 80 x 25"},
+      {10, 3, 80, 25, false, 1, 1, "80 x 25"},
+      {1, 1, 80, 25, false, 0, 0, "8"},  // at last cut to the width
   };
   for (const Case& c : cases) {
     Layout l = layout_for(c.term_cols, c.term_rows, c.screen_cols, c.screen_rows);
