@@ -266,11 +266,14 @@ void Terminal::wait_for_input(Clock::time_point deadline) {
   int ms = elapsed_ms();
   probe_.elapse(ms);
   scratch_.clear();
-  parser_.elapse(ms, scratch_);
   if (r > 0 && nfds == 2 && (fds[1].revents & POLLIN)) take_wake_up();
   if (r > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
     // The terminal is gone: end as a hang-up would.
     if (!read_input() || (fds[0].revents & (POLLHUP | POLLERR) && !(fds[0].revents & POLLIN))) raise(SIGHUP);
+  } else {
+    // Only a wait that brought nothing ends a sequence: bytes that came while
+    // the program was busy elsewhere are its rest, however long it was away.
+    parser_.elapse(ms, scratch_);
   }
   learn_from_replies();
 }

@@ -79,8 +79,15 @@ pids+=($!)
 WAIT_S=90 wait_for "kitty's shell prompt" has_text '$'
 # Without a window manager the keyboard follows the pointer.
 x point 40 12
-# Remote control can drop a connection while kitty is busy starting: retry.
-send_command() { kitty @ --to "unix:$sock" send-text "$kob"$'\r' 2>/dev/null; }
+# Remote control can drop a connection while kitty is busy starting: retry,
+# but never type the line twice (the second would be keys to the program):
+# a try that failed may still have got through, and its echo may be late.
+send_command() {
+  has_text "kob" && return 0
+  kitty @ --to "unix:$sock" send-text "$kob"$'\r' 2>/dev/null && return 0
+  sleep 0.5
+  return 1
+}
 wait_for "the command sent to kitty" send_command
 wait_for "the program's first screen" has_text "SHIFT ["
 # Into SUB (the last entry), right Shift: SUB memorized.

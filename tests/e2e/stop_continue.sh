@@ -6,9 +6,10 @@ PANE=stop
 source "$(dirname "$0")/lib/session.bash"
 mkdir "$WORK/SUB" && echo hello >"$WORK/A.TXT"
 
-flag() { tm display -p -t "$PANE" "#{$1}"; }
-flag_is() { [ "$(flag "$1")" = "$2" ]; }
-same_screen() { [ "$(screen)" = "$1" ]; }
+# The screen but for the clock at the start of row 1, which ticks on while
+# the program is stopped.
+unclocked() { screen | sed '1s/^.\{24\}//'; }
+same_screen() { [ "$(unclocked)" = "$1" ]; }
 
 start_shell "$WORK"
 tm send-keys -t "$PANE" "$KOB" Enter
@@ -17,8 +18,10 @@ wait_for "A.TXT"
 # The mouse on (Ctrl+Space stands in for Caps Lock), so its reporting is taken too.
 tm send-keys -t "$PANE" C-Space
 wait_until "mouse reporting with the mouse on" flag_is mouse_any_flag 1
-sleep 0.3  # the start-up queries answered, the screen settled
-before=$(screen)
+# The screen settled: the light and the pointer's cell drawn after the mouse came on.
+wait_row 18 " ON "
+wait_row 2 "40 12"
+before=$(unclocked)
 
 kob_pid=$(pgrep -P "$(flag pane_pid)" | head -1)
 kill -TSTP "$kob_pid"

@@ -43,11 +43,11 @@ colours=$("${T[@]}" capture-pane -p -e | grep -o $'\e\[[0-9;]*m' | sort -u | wc 
 "${T[@]}" capture-pane -p -e | grep -q $'\e\[[0-9;]*4[0-7]m' || fail "no background colour"
 flag_is mouse_any_flag 0 || fail "mouse reporting on while the mouse is off"
 
-# A key reaches the program: Down moves the selection bar.
-before=$("${T[@]}" capture-pane -p -e)
+# A key reaches the program: Down moves the selection bar from _____DOWN to
+# A.TXT (a changed screen alone would be the clock's tick).
+has_text "No:2 " || fail "the bar did not start on _____DOWN"
 "${T[@]}" send-keys Down
-changed() { [ "$("${T[@]}" capture-pane -p -e)" != "$before" ]; }
-wait_for "Down changed the screen" changed
+wait_for "Down moved the bar" has_text "No:3 "
 
 # A stand-in chord raises and drops a bit: Alt+C is a bare Ctrl, the CTRL set.
 has_text "HELP" || fail "normal key set not shown"

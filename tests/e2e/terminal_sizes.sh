@@ -16,8 +16,6 @@ start_shell "$WORK/tree"
 tm send-keys -t sizes "'$KOB'; echo \"AFTER-MARK status \$?\"" Enter
 wait_for "REPORT~1.DOC"
 
-flag() { tm display -p -t sizes "#{$1}"; }
-flag_is() { [ "$(flag "$1")" = "$2" ]; }
 title_has() { flag pane_title | grep -qF -- "$1"; }
 
 # The title carries the selected entry's host path with its long name, and

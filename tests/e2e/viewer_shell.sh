@@ -37,12 +37,18 @@ tm send-keys -t vs Space
 wait_for "MOUSE"
 
 # F9 on the same entry prints it while viewing: exactly the file's bytes, one job.
+# A page's status shows while its bytes are still printing, and the keys
+# typed then are read for Esc only, then dropped; the block cursor shows the
+# printing, so the page's key waits until the cursor is hidden again.
+printed() { wait_until "the page never finished printing" flag_is cursor_flag 0; }
 tm send-keys -t vs F9
 wait_for "PRINT README.TXT"
 tm send-keys -t vs Enter
 wait_row 25 "Page:1  Bytes:177"
+printed
 tm send-keys -t vs Space
 wait_row 25 "Page:2  Bytes:353"
+printed
 tm send-keys -t vs Space
 wait_row 3 "Line 45"
 tm send-keys -t vs Space

@@ -40,6 +40,9 @@ row_shows() { row "$1" | grep -qF -- "$2"; }
 wait_for() { wait_until "the screen never showed: $1" shows "$1"; }
 wait_gone() { wait_until "the screen kept showing: $1" hides "$1"; }
 wait_row() { wait_until "row $1 never showed: $2" row_shows "$1" "$2"; }
+# A tmux format variable of the pane, e.g. flag_is cursor_flag 0.
+flag() { tm display -p -t "$PANE" "#{$1}"; }
+flag_is() { [ "$(flag "$1")" = "$2" ]; }
 # Polls until the shell test holds, e.g. wait_disk -d "$WORK/tree/NEWDIR".
 wait_disk() { wait_until "the disk never got: test $*" test "$@"; }
 

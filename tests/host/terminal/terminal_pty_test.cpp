@@ -204,6 +204,21 @@ TEST_F(TerminalPty, LoneEscWithoutTheProtocol) {
   EXPECT_EQ(poll_events(t, 1000), "k032E") << "Ctrl-C is a key, not a signal";
 }
 
+TEST_F(TerminalPty, TheRestOfASequenceThatCameWhileTheProgramWasBusyCompletesIt) {
+  Pty pty;
+  Terminal t(pty.slave, pty.slave);
+  poll_events(t, 0);
+  pty.type("\x1b[?1;2c");
+  poll_events(t);
+  pty.type("\x1b");
+  int queued = 0;  // the Esc on the terminal's side before the poll that reads it
+  while (ioctl(pty.slave, FIONREAD, &queued) == 0 && queued == 0) usleep(1000);
+  EXPECT_EQ(poll_events(t, 0), "");
+  usleep(100 * 1000);  // longer than the Esc wait, and no poll meanwhile
+  pty.type("[B");
+  EXPECT_EQ(poll_events(t), "k0050") << "Down, not Esc and two characters";
+}
+
 TEST_F(TerminalPty, SuspendShowsTheRowsDownToTheCursorOnTheMainScreen) {
   Pty pty;
   Terminal t(pty.slave, pty.slave);
