@@ -131,6 +131,9 @@ void Terminal::present(const Frame& frame) {
   have_frame_ = true;
   report_mouse(frame.mouse_col >= 0);
   out_buf_.clear();
+  // A new title goes out with the frame that moved the bar: one write a key.
+  if (title_pending_ && undo::has(Undo::Title)) out_buf_ += title_sequence(title_);
+  title_pending_ = false;
   renderer_.render(last_frame_, out_buf_);
   write_str(out_fd_, out_buf_);
 }
@@ -197,8 +200,9 @@ void Terminal::learn_from_replies() {
 }
 
 void Terminal::set_title(const std::string& title) {
+  if (title == title_) return;
   title_ = title;
-  if (undo::has(Undo::Title)) write_str(out_fd_, title_sequence(title_));
+  if (undo::has(Undo::Title)) title_pending_ = true;
   else show_title();
 }
 

@@ -308,7 +308,9 @@ TEST_F(TerminalPty, TitleIsPushedSetAndPopped) {
     EXPECT_TRUE(increasing(order_of(shown, {"\x1b[?1049h", "\x1b[22;0t", "\x1b]2;/home/u/Report for March.doc\x1b\\"})))
         << testing::PrintToString(shown);
     t.set_title("/home/u/Report for April.doc");
-    EXPECT_EQ(pty.output(), "\x1b]2;/home/u/Report for April.doc\x1b\\");
+    EXPECT_EQ(pty.output(), "") << "a new title waits for the frame it goes with";
+    t.present(f);
+    EXPECT_EQ(pty.output().rfind("\x1b]2;/home/u/Report for April.doc\x1b\\", 0), 0u) << "in the frame's write, first";
     t.suspend();
     EXPECT_NE(pty.output().find("\x1b[23;0t"), std::string::npos);
     t.resume();
