@@ -32,12 +32,8 @@ wait_for() {
 has_text() { screen | grep -qF -- "$1"; }
 row_has() { screen | sed -n "$1p" | grep -qF -- "$2"; }
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-exec 3>&-
-wait_for "the X display" test -s "$work/display"
-export DISPLAY=":$(head -1 "$work/display")"
+source "$(dirname "$0")/lib/x11.bash"
+start_display
 
 # Key and pointer events by X keycode, cell positions from the window's size.
 cat >"$work/x.py" <<'EOF'
@@ -66,8 +62,6 @@ elif cmd in ('click', 'point'):
         time.sleep(0.1); fake(X.ButtonPress, 1); time.sleep(0.05); fake(X.ButtonRelease, 1)
 EOF
 x() { "$py" "$work/x.py" "$@" 2>/dev/null; }
-# X keycodes (evdev layout of Xvfb).
-SHIFT_L=50 SHIFT_R=62 CTRL=37 ALT=64 CAPS=66 ESC=9 RETURN=36 END=115
 
 LIBGL_ALWAYS_SOFTWARE=1 kitty --config NONE -o allow_remote_control=yes --listen-on "unix:$sock" \
   -o remember_window_size=no -o initial_window_width=80c -o initial_window_height=25c \
@@ -90,42 +84,9 @@ send_command() {
 }
 wait_for "the command sent to kitty" send_command
 wait_for "the program's first screen" has_text "SHIFT ["
-# Into SUB (the last entry), right Shift: SUB memorized.
-x tap $END $RETURN
-wait_for "the list of SUB" row_has 2 'F\SUB'
-x tap $SHIFT_R
-wait_for "SUB memorized by right Shift" row_has 1 'F\SUB'
-# Up to the parent (the selection is on its entry), then left Shift: the
-# list of SUB again, which holds only the root and parent entries.
-x tap $RETURN
-wait_for "the list of the parent" has_text "F1.TXT"
-x tap $SHIFT_L
-sub_listed() { ! has_text "F1.TXT" && has_text "_____DOWN"; }
-wait_for "left Shift went back to SUB" sub_listed
-
-x tap $CTRL
-wait_for "the CTRL key set after Ctrl" has_text "ARCHIVE"
-x tap $CTRL
-wait_for "the normal key set after Ctrl again" has_text "HELP"
-
 # sed reads to the end: head would close the pipe early, and kitty would fail on the broken pipe.
 title_colours() { kitty @ --to "unix:$sock" get-text --ansi 2>/dev/null | sed -n 1p | grep -o $'\e\[[0-9:;]*m' | tail -1; }
-before=$(title_colours)
-x tap $ALT
-changed() { [ "$(title_colours)" != "$before" ]; }
-wait_for "other colours after Alt" changed
-
-x tap $CAPS
-wait_for "the mouse on after Caps Lock" row_has 18 " ON "
-# Up again; a click on F3.TXT (row 8) selects it, Enter shows it.
-x tap $RETURN
-wait_for "the list of the parent again" has_text "F1.TXT"
-x click 30 8
-x tap $RETURN
-wait_for "the clicked file in the viewer" has_text "text 3"
-x tap $ESC
-wait_for "the list after the viewer" has_text "F1.TXT"
-x tap $CAPS  # Caps Lock off again, for the shell
+walk_the_gestures
 
 x tap $ESC
 gone() { ! has_text "SHIFT ["; }

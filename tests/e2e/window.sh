@@ -37,14 +37,8 @@ wait_for() {
 has_text() { screen | grep -qF -- "$1"; }
 row_has() { screen | sed -n "$1p" | grep -qF -- "$2"; }
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-exec 3>&-
-wait_for "the X display" test -s "$work/display"
-export DISPLAY=":$(head -1 "$work/display")"
-# X keycodes (evdev layout of Xvfb).
-SHIFT_L=50 SHIFT_R=62 CTRL=37 ALT=64 CAPS=66 ESC=9 RETURN=36 END=115 UP=111 F10=76
+source "$(dirname "$0")/lib/x11.bash"
+start_display
 
 # No terminal: the window is the default where a display is.
 (cd "$work/f" && exec env -i PATH=/usr/bin:/bin HOME="$work" DISPLAY="$DISPLAY" KOB_SOUND=off SHELL=/bin/sh \
@@ -55,39 +49,8 @@ wait_for "the program's first screen" has_text "SHIFT ["
 # Without a window manager the keyboard follows the pointer.
 x point 40 12
 
-# Into SUB (the last entry), right Shift: SUB memorized.
-x tap $END $RETURN
-wait_for "the list of SUB" row_has 2 'F\SUB'
-x tap $SHIFT_R
-wait_for "SUB memorized by right Shift" row_has 1 'F\SUB'
-# Up to the parent, then left Shift: the list of SUB again.
-x tap $RETURN
-wait_for "the list of the parent" has_text "F1.TXT"
-x tap $SHIFT_L
-sub_listed() { ! has_text "F1.TXT" && has_text "_____DOWN"; }
-wait_for "left Shift went back to SUB" sub_listed
-
-x tap $CTRL
-wait_for "the CTRL key set after Ctrl" has_text "ARCHIVE"
-x tap $CTRL
-wait_for "the normal key set after Ctrl again" has_text "HELP"
-
-before=$(x colours 1)
-x tap $ALT
-changed() { [ "$(x colours 1)" != "$before" ]; }
-wait_for "other colours after Alt" changed
-
-x tap $CAPS
-wait_for "the mouse on after Caps Lock" row_has 18 " ON "
-# Up again; a click on F3.TXT (row 8) selects it, Enter shows it.
-x tap $RETURN
-wait_for "the list of the parent again" has_text "F1.TXT"
-x click 30 8
-x tap $RETURN
-wait_for "the clicked file in the viewer" has_text "text 3"
-x tap $ESC
-wait_for "the list after the viewer" has_text "F1.TXT"
-x tap $CAPS
+title_colours() { x colours 1; }
+walk_the_gestures
 
 # F10: /bin/sh on the PC screen; typed keys reach it, its output shows.
 main_before=$(screen | sed -n '2,25p')

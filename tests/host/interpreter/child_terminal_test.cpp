@@ -12,18 +12,13 @@
 
 #include "host/api/child_terminal.h"
 #include "host/interpreter/command_interpreter.h"
+#include "recording_session.h"
 #include "support/machine.h"
 
 namespace host::interpreter {
 namespace {
 
-struct Session final : InterpreterSession {
-  void print(std::string_view text) override { printed += text; }
-  void hand_over_terminal() override { ++handed; }
-  void take_back_terminal() override { ++taken; }
-  std::string printed;
-  int handed = 0, taken = 0;
-};
+using Session = RecordingSession;
 
 // A pseudo-terminal whose output is collected while the child runs.
 class PtyTerminal final : public ChildTerminal {

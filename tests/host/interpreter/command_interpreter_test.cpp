@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "recording_session.h"
 #include "support/machine.h"
 
 namespace host::interpreter {
@@ -16,13 +17,7 @@ namespace {
 
 using kob::test::TestMachine;
 
-struct Session final : InterpreterSession {
-  void print(std::string_view text) override { printed += text; }
-  void hand_over_terminal() override { ++handed; }
-  void take_back_terminal() override { ++taken; }
-  std::string printed;
-  int handed = 0, taken = 0;
-};
+using Session = RecordingSession;
 
 struct Interpreting {
   Interpreting() { unsetenv("COMSPEC"); }

@@ -12,6 +12,7 @@
 
 #include "host/dosfs/drives.h"
 #include "host/interpreter/command_interpreter.h"
+#include "recording_session.h"
 #include "support/machine.h"
 
 namespace host::interpreter {
@@ -42,13 +43,7 @@ class EnvGuard {
   std::map<std::string, std::optional<std::string>> saved_;
 };
 
-struct Session final : InterpreterSession {
-  void print(std::string_view text) override { printed += text; }
-  void hand_over_terminal() override { ++handed; }
-  void take_back_terminal() override { ++taken; }
-  std::string printed;
-  int handed = 0, taken = 0;
-};
+using Session = RecordingSession;
 
 std::string autoexec_of(const DosboxRun& run) {
   std::string text, error;

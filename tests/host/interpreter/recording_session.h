@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "host/api/interpreter.h"
+
+namespace host::interpreter {
+
+// What the interpreter printed, and how often it handed the terminal over and
+// took it back.
+struct RecordingSession final : InterpreterSession {
+  void print(std::string_view text) override { printed += text; }
+  void hand_over_terminal() override { ++handed; }
+  void take_back_terminal() override { ++taken; }
+  std::string printed;
+  int handed = 0, taken = 0;
+};
+
+}  // namespace host::interpreter
