@@ -22,13 +22,7 @@
 #include <vector>
 
 #include "app/entry.h"
-#include "host/audio/sdl_speaker.h"
-#include "host/dosfs/drives.h"
-#include "host/interpreter/command_interpreter.h"
-#include "host/printer/spooler.h"
-#include "host/system/system.h"
-#include "host/terminal/terminal.h"
-#include "host/window/window.h"
+#include "main/host_machine.h"
 #include "terminal_pty.h"
 
 namespace {
@@ -48,43 +42,25 @@ class MarkingDisplay final : public host::Display {
   }
   void suspend() override { inner_.suspend(); }
   void resume() override { inner_.resume(); }
+  void set_title(const std::string& title) override { inner_.set_title(title); }
 
  private:
   host::Display& inner_;
   int fd_;
 };
 
-// The program as main runs it, on the display named.
+// The program as main runs it, on the display named, silent.
 int run_program(const char* kind, int mark_fd) {
-  host::system::SystemClock clock;
-  host::system::ProcessEnvironment environment;
-  host::system::HostMachineInfo machine;
-  host::dosfs::Drives::Config config = host::dosfs::Drives::config_from_environment();
-  config.program_file = environment.own_executable();
-  host::dosfs::Drives drives(config);
-  host::audio::SdlSpeaker speaker(false);
-  host::printer::Spooler printer(host::printer::Spooler::setting_from_environment());
-  host::interpreter::CommandInterpreter interpreter(drives, drives);
-  std::unique_ptr<host::terminal::Terminal> terminal;
-  std::unique_ptr<host::window::Window> window;
-  host::Display* display;
-  host::Input* input;
-  if (!strcmp(kind, "window")) {
-    window = std::make_unique<host::window::Window>();
-    std::string error;
-    if (!window->open(error)) {
-      fprintf(stderr, "%s\n", error.c_str());
-      return 1;
-    }
-    display = window.get();
-    input = window.get();
-  } else {
-    terminal = std::make_unique<host::terminal::Terminal>(STDIN_FILENO, STDOUT_FILENO);
-    display = terminal.get();
-    input = terminal.get();
+  setenv("KOB_SOUND", "off", 1);
+  HostMachine host;
+  std::string error;
+  if (!host.open_display(kind, error)) {
+    fprintf(stderr, "%s\n", error.c_str());
+    return 1;
   }
-  MarkingDisplay marking(*display, mark_fd);
-  host::Bindings bindings{&marking, input, &clock, &speaker, &printer, &drives, &interpreter, &environment, &machine};
+  MarkingDisplay marking(*host.display, mark_fd);
+  host::Bindings bindings = host.bindings();
+  bindings.display = &marking;
   auto k = std::make_unique<kob::Kob>(bindings);
   const char* args[] = {"KOB.EXE"};
   return kob::kob_main(*k, 1, args);
