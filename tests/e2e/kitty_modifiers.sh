@@ -35,33 +35,8 @@ row_has() { screen | sed -n "$1p" | grep -qF -- "$2"; }
 source "$(dirname "$0")/lib/x11.bash"
 start_display
 
-# Key and pointer events by X keycode, cell positions from the window's size.
-cat >"$work/x.py" <<'EOF'
-import sys, time
-from Xlib import X, display
-from Xlib.ext import xtest
-d = display.Display()
-def kitty_window():
-    for w in d.screen().root.query_tree().children:
-        c = w.get_wm_class()
-        if c and 'kitty' in c[1].lower() and w.get_attributes().map_state == X.IsViewable:
-            return w
-def fake(kind, detail=0, **kw):
-    xtest.fake_input(d, kind, detail, **kw)
-    d.sync()
-cmd, args = sys.argv[1], sys.argv[2:]
-if cmd == 'tap':
-    for a in args:
-        fake(X.KeyPress, int(a)); time.sleep(0.05); fake(X.KeyRelease, int(a)); time.sleep(0.1)
-elif cmd in ('click', 'point'):
-    g = kitty_window().get_geometry()
-    col, row = int(args[0]), int(args[1])
-    cw, ch = g.width / 80, g.height / 25
-    fake(X.MotionNotify, x=int(g.x + (col - 0.5) * cw), y=int(g.y + (row - 0.5) * ch))
-    if cmd == 'click':
-        time.sleep(0.1); fake(X.ButtonPress, 1); time.sleep(0.05); fake(X.ButtonRelease, 1)
-EOF
-x() { "$py" "$work/x.py" "$@" 2>/dev/null; }
+# Key and pointer events by X keycode, cells from kitty's window size.
+x() { XSCREEN_WINDOW=kitty "$py" "$(dirname "$0")/lib/xscreen.py" "$@" 2>/dev/null; }
 
 LIBGL_ALWAYS_SOFTWARE=1 kitty --config NONE -o allow_remote_control=yes --listen-on "unix:$sock" \
   -o remember_window_size=no -o initial_window_width=80c -o initial_window_height=25c \

@@ -8,7 +8,10 @@
 #   xscreen.py tap KEYCODE...      press and release each
 #   xscreen.py click COL ROW       left click on a cell (1-based)
 #   xscreen.py point COL ROW       the pointer onto a cell
+# With XSCREEN_WINDOW=kitty the cells are those of an 80 x 25 kitty window
+# instead (for events only: kitty reads its own screen back).
 import gzip
+import os
 import struct
 import sys
 import time
@@ -19,6 +22,13 @@ from Xlib.ext import xtest
 
 FONT = "/usr/share/consolefonts/default8x16.psf.gz"
 d = display.Display()
+
+
+def kitty_window():
+    for w in d.screen().root.query_tree().children:
+        c = w.get_wm_class()
+        if c and "kitty" in c[1].lower() and w.get_attributes().map_state == X.IsViewable:
+            return w
 
 
 def kob_window():
@@ -128,12 +138,17 @@ def fake(kind, detail=0, **kw):
 
 
 def point(col, row):
-    w = kob_window()
+    kitty = os.environ.get("XSCREEN_WINDOW") == "kitty"
+    w = kitty_window() if kitty else kob_window()
     g = w.get_geometry()
-    s, ox, oy = placement(g.width, g.height)
+    if kitty:
+        cw, ch, ox, oy = g.width / 80, g.height / 25, 0, 0
+    else:
+        s, ox, oy = placement(g.width, g.height)
+        cw, ch = 8 * s, 16 * s
     pos = w.translate_coords(d.screen().root, 0, 0)
     x0, y0 = -pos.x, -pos.y
-    fake(X.MotionNotify, x=x0 + ox + int((col - 0.5) * 8 * s), y=y0 + oy + int((row - 0.5) * 16 * s))
+    fake(X.MotionNotify, x=x0 + ox + int((col - 0.5) * cw), y=y0 + oy + int((row - 0.5) * ch))
 
 
 cmd, args = sys.argv[1], sys.argv[2:]
