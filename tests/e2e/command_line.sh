@@ -2,13 +2,7 @@
 # The binary answers --help and --version on a pipe, with no terminal at all:
 # the text on standard output, nothing on standard error, status 0.
 set -euo pipefail
-KOB=$(realpath "$1")
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+source "$(dirname "$0")/lib/plain.bash"
 
 answer() {  # word, then a line the answer must hold
   local status=0

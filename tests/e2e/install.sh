@@ -3,13 +3,7 @@
 # manual in share/man/man1; the installed program answers, and the manual
 # renders without a single warning.
 set -euo pipefail
-KOB=$(realpath "$1")
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+source "$(dirname "$0")/lib/plain.bash"
 command -v groff >/dev/null || exit 77
 
 cmake --install "$(dirname "$KOB")" --prefix "$WORK/usr" >/dev/null

@@ -4,14 +4,8 @@
 # as they would on a terminal; only a start that sets up the screen says on
 # standard error that it needs one.
 set -euo pipefail
-KOB=$(realpath "$1")
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
+source "$(dirname "$0")/lib/plain.bash"
 cd "$WORK"
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
 
 # marker, word, expected status ("0" or "non-zero"), standard output, a piece of standard error
 check() {
