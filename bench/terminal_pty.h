@@ -16,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -40,7 +41,8 @@ struct Program {
   int master = -1;
   long long bytes = 0;
 
-  bool start(const std::string& path, const std::string& dir) {
+  // Runs path in dir on a new 80 x 25 pseudo-terminal, with args after its name.
+  bool start(const std::string& path, const std::string& dir, const std::vector<std::string>& args = {}) {
     master = posix_openpt(O_RDWR | O_NOCTTY);
     if (master < 0 || grantpt(master) || unlockpt(master)) return false;
     std::string slave_name = ptsname(master);
@@ -56,7 +58,10 @@ struct Program {
       setenv("TERM", "xterm-256color", 1);
       setenv("KOB_SOUND", "off", 1);
       unsetenv("COLORTERM");
-      execl(path.c_str(), path.c_str(), (char*)nullptr);
+      std::vector<char*> argv{const_cast<char*>(path.c_str())};
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(path.c_str(), argv.data());
       _exit(127);
     }
     return pid > 0;

@@ -76,37 +76,25 @@ struct Run {
 bool start(const char* kind, const std::string& dir, Run& run) {
   int mark[2];
   if (pipe(mark) != 0) return false;
-  std::string slave;
-  if (!strcmp(kind, "terminal")) {
-    run.pty.master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (run.pty.master < 0 || grantpt(run.pty.master) || unlockpt(run.pty.master)) return false;
-    slave = ptsname(run.pty.master);
-  }
   char self[4096] = {};
   if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return false;
+  const std::string fd = std::to_string(mark[1]);
   Clock::time_point t0 = Clock::now();
-  run.pid = fork();
-  if (run.pid == 0) {
-    close(mark[0]);
-    if (!slave.empty()) {
-      setsid();
-      int fd = open(slave.c_str(), O_RDWR);
-      ioctl(fd, TIOCSCTTY, 0);
-      winsize ws{25, 80, 0, 0};
-      ioctl(fd, TIOCSWINSZ, &ws);
-      dup2(fd, 0), dup2(fd, 1), dup2(fd, 2);
-      setenv("TERM", "xterm-256color", 1);
-    } else {
+  if (!strcmp(kind, "terminal")) {
+    if (!run.pty.start(self, dir, {"--program", kind, fd})) return false;
+    run.pid = run.pty.pid;
+  } else {
+    run.pid = fork();
+    if (run.pid == 0) {
       int null_fd = open("/dev/null", O_RDWR);
       dup2(null_fd, 0), dup2(null_fd, 1);
+      if (chdir(dir.c_str()) != 0) _exit(126);
+      execl(self, self, "--program", kind, fd.c_str(), (char*)nullptr);
+      _exit(127);
     }
-    if (chdir(dir.c_str()) != 0) _exit(126);
-    std::string fd = std::to_string(mark[1]);
-    execl(self, self, "--program", kind, fd.c_str(), (char*)nullptr);
-    _exit(127);
+    run.pty.pid = run.pid;
   }
   close(mark[1]);
-  run.pty.pid = run.pid;
   // Drain the terminal's output meanwhile, as a terminal would.
   for (;;) {
     pollfd fds[2] = {{mark[0], POLLIN, 0}, {run.pty.master, POLLIN, 0}};
