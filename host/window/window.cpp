@@ -241,7 +241,8 @@ void Window::poll(int timeout_ms, std::vector<InputEvent>& out) {
   if (!window_) return;
   Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(0, timeout_ms));
   for (;;) {
-    int wait = int(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+    // Rounded up: a wait that ends short of the deadline would spin on zero-length waits until it.
+    int wait = int(std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count());
     wait = std::max(0, wait);
     if (have_frame_ && (screen_->blinks() || screen_->cursor_blinks())) wait = std::min(wait, ms_to_next_phase());
     SDL_Event e;
