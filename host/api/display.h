@@ -27,7 +27,8 @@ class Display {
   virtual void suspend() {}
   // ...and takes it back; the next present redraws everything.
   virtual void resume() {}
-  // The title the display carries (UTF-8): the selected entry's host path.
+  // The title the display carries (UTF-8): the selected entry's host path;
+  // called when it changes.
   virtual void set_title(const std::string& /*title*/) {}
 };
 

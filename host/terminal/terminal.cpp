@@ -200,7 +200,6 @@ void Terminal::learn_from_replies() {
 }
 
 void Terminal::set_title(const std::string& title) {
-  if (title == title_) return;
   title_ = title;
   if (undo::has(Undo::Title)) title_pending_ = true;
   else show_title();

@@ -71,7 +71,7 @@ class Terminal final : public Display, public Input {
   Clock::time_point last_time_;
   std::string out_buf_;
   std::string title_;
-  bool title_pending_ = false;  // changed since it was last sent: goes with the next frame
+  bool title_pending_ = false;  // set since it was last sent: goes with the next frame
 };
 
 }  // namespace host::terminal

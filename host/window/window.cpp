@@ -286,8 +286,7 @@ bool Window::read_pixels(std::vector<uint32_t>& out, int& w, int& h) {
 }
 
 void Window::set_title(const std::string& title) {
-  if (!window_ || title == title_) return;
-  title_ = title;
+  if (!window_) return;
   sdl_->SDL_SetWindowTitle(window_, title.empty() ? "KOB" : ("KOB - " + title).c_str());
 }
 

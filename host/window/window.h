@@ -77,7 +77,6 @@ class Window final : public Display, public Input, public ChildTerminal {
 
   const sdl::Library* sdl_ = nullptr;
   SDL_Window* window_ = nullptr;
-  std::string title_;  // the selected entry's host path, shown after the program's name
   SDL_Surface* screen_surface_ = nullptr;
   VgaFonts fonts_;
   std::unique_ptr<TextScreen> screen_;
