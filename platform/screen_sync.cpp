@@ -1,14 +1,20 @@
 #include "platform/screen_sync.h"
 
+#include "platform/dos.h"
+
 namespace kob {
 namespace {
 
-// The error tone of a typed character the code page does not have.
-struct Tone {
-  int freq;
-  double ms;
-};
-constexpr Tone kRefusedTone = {100, 60};
+// The error tone of a typed character the code page does not have: the
+// program's error frequency, long enough to be heard (its own error beep
+// lasts about 4 ms). Sounded on the speaker, 150 operations a millisecond.
+constexpr int kRefusedFreq = 100;
+constexpr int kRefusedMs = 60;
+
+void sound_refusal(Platform& pf) {
+  for (int i = 0; i < kRefusedMs * 150; ++i) speaker_on(pf, kRefusedFreq);
+  speaker_off(pf);
+}
 
 host::Frame make_frame(Platform& pf) {
   const pc::VideoBios& v = pf.pc.video;
@@ -52,7 +58,7 @@ void apply(Platform& pf, const host::InputEvent& e) {
       break;
     case host::InputEvent::Kind::Refused:
       // Nothing goes in, and the user hears that nothing did.
-      if (pf.host.audio) pf.host.audio->tone(kRefusedTone.freq, kRefusedTone.ms);
+      sound_refusal(pf);
       break;
   }
 }
