@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "host/common/path_search.h"
-#include "host/common/temporary_files.h"
+#include "host/common/private_directory.h"
 #include "host/dosfs/dos_names.h"
 #include "host/interpreter/child_process.h"
 
@@ -222,14 +222,12 @@ int run_in_dosbox(DosFs& dos, HostPaths& paths, const std::string& host_file, co
     session.print(kNeedsDosbox);
     return -1;
   }
-  const char* tmp = getenv("TMPDIR");
-  std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/kob-dosbox-XXXXXX";
-  if (!mkdtemp(dir.data())) {
+  const common::PrivateDirectory private_dir("kob-dosbox-");
+  const std::string& dir = private_dir.path();
+  if (dir.empty()) {
     session.print("Cannot make a directory for DOSBox\n");
     return -1;
   }
-  // An ending signal while DOSBox runs takes the directory too.
-  const int guard = common::temporary_files::hold_tree(dir.c_str());
   DosboxRun run;
   std::string config, error;
   int status = -1;
@@ -248,9 +246,6 @@ int run_in_dosbox(DosFs& dos, HostPaths& paths, const std::string& host_file, co
       status = r.status;
     }
   }
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);  // links in it go, never what they lead to
-  common::temporary_files::release(guard);
   return status;
 }
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/common/temporary_files.h"
+#include "host/common/private_directory.h"
 
 extern char** environ;
 
@@ -93,11 +93,7 @@ ExitWords::ExitWords(const std::string& shell, std::vector<std::string> environm
   }
 }
 
-ExitWords::~ExitWords() {
-  if (!file_.empty()) unlink(file_.c_str());
-  if (!dir_.empty()) rmdir(dir_.c_str());
-  common::temporary_files::release(guard_);
-}
+ExitWords::~ExitWords() = default;
 
 void ExitWords::export_functions() {
   for (const char* word : kWords) {
@@ -110,15 +106,11 @@ void ExitWords::export_functions() {
 
 void ExitWords::write_env_file() {
   const char* tmp = getenv("TMPDIR");
-  std::string dir = std::string(plain_path(tmp) ? tmp : "/tmp") + "/kob-shell-XXXXXX";
-  if (!mkdtemp(dir.data())) return;  // the shell then runs without the words
-  dir_ = dir;
-  // A signal that ends us while the shell runs takes the file too.
-  guard_ = common::temporary_files::hold_tree(dir.c_str());
-  const std::string file = dir + "/env";
+  dir_ = std::make_unique<common::PrivateDirectory>("kob-shell-", plain_path(tmp) ? tmp : "/tmp");
+  if (dir_->path().empty()) return;  // the shell then runs without the words
+  const std::string file = dir_->path() + "/env";
   FILE* f = fopen(file.c_str(), "wx");
   if (!f) return;
-  file_ = file;
   bool written = fputs(kEnvFile, f) >= 0;
   if (fclose(f) != 0 || !written) return;
 

@@ -1,6 +1,9 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "host/common/private_directory.h"
 
 namespace host::interpreter {
 
@@ -23,8 +26,7 @@ class ExitWords {
   void export_functions();
   void write_env_file();
   std::vector<std::string> environment_;
-  std::string dir_, file_;
-  int guard_ = -1;  // the directory's slot among the files an ending signal removes
+  std::unique_ptr<common::PrivateDirectory> dir_;  // the ENV file's, for the POSIX shells
 };
 
 // This process's environment, as NAME=value entries.
