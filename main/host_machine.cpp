@@ -5,11 +5,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "main/program_parts.h"
+
 namespace {
 
-host::dosfs::Drives::Config drive_config(host::system::ProcessEnvironment& environment) {
+host::dosfs::Drives::Config drive_config(const std::string& program) {
   host::dosfs::Drives::Config config = host::dosfs::Drives::config_from_environment();
-  config.program_file = environment.own_executable();
+  config.program_file = program;
   return config;
 }
 
@@ -21,30 +23,23 @@ bool sound_on() {
 }  // namespace
 
 HostMachine::HostMachine()
-    : drives(drive_config(environment)),
-      speaker(sound_on()),
+    : program_file_(program_file(environment.own_executable())),
+      drives(drive_config(program_file_)),
+      speaker(make_speaker(sound_on(), environment.own_executable())),
       printer(host::printer::Spooler::setting_from_environment()),
-      interpreter(drives, drives),
-      program_file_(environment.own_executable()) {}
+      interpreter(drives, drives) {}
 
-bool HostMachine::open_display(const std::string& kind, std::string& error) {
-  if (kind == "window") {
-    window = std::make_unique<host::window::Window>();
-    if (!window->open(error)) return false;
-    display = window.get();
-    input = window.get();
-    interpreter.set_child_terminal(window.get());
-  } else {
-    terminal = std::make_unique<host::terminal::Terminal>(STDIN_FILENO, STDOUT_FILENO);
-    display = terminal.get();
-    input = terminal.get();
-  }
+bool HostMachine::open_display(const std::string& kind, std::string& error, char** argv) {
+  if (kind == "window") return open_window(*this, argv, error);
+  terminal = std::make_unique<host::terminal::Terminal>(STDIN_FILENO, STDOUT_FILENO);
+  display = terminal.get();
+  input = terminal.get();
   return true;
 }
 
 host::Bindings HostMachine::bindings() {
-  return host::Bindings{display, input, &clock, &speaker, &printer, &drives, &interpreter, &environment, &machine,
-                        &drives};
+  return host::Bindings{display, input, &clock, speaker.get(), &printer, &drives, &interpreter, &environment,
+                        &machine, &drives};
 }
 
 std::string HostMachine::program_name() {

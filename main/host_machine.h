@@ -3,25 +3,26 @@
 #include <string>
 #include <vector>
 
+#include "host/api/audio.h"
 #include "host/api/bindings.h"
-#include "host/audio/sdl_speaker.h"
 #include "host/dosfs/drives.h"
 #include "host/interpreter/command_interpreter.h"
 #include "host/printer/spooler.h"
 #include "host/system/system.h"
 #include "host/terminal/terminal.h"
-#include "host/window/window.h"
 
 // The real host behind one run: every binding, wired as the program needs
 // them, with the display of the kind asked for. The one place that builds
-// them, for kob and for the benchmarks that run the program as kob does.
+// them, for kob, kob-window and the benchmarks that run the program as kob
+// does; the speaker and the window are the build's (main/program_parts.h).
 class HostMachine {
  public:
   HostMachine();
-  // kind "window" opens a window (false, with the reason, when it cannot);
-  // anything else takes the terminal, which refuses at its first use when
-  // there is none, after the start steps that need no screen.
-  bool open_display(const std::string& kind, std::string& error);
+  // kind "window" opens a window (false, with the reason, when it cannot; kob
+  // hands its command line argv to kob-window instead); anything else takes
+  // the terminal, which refuses at its first use when there is none, after the
+  // start steps that need no screen.
+  bool open_display(const std::string& kind, std::string& error, char** argv = nullptr);
   host::Bindings bindings();
   // The program's own DOS path, from the host's record of the executable,
   // never from argv[0] (any caller can set that).
@@ -32,15 +33,17 @@ class HostMachine {
   host::system::SystemClock clock;
   host::system::ProcessEnvironment environment;
   host::system::HostMachineInfo machine;
+
+ private:
+  std::string program_file_;  // before the drives, which are built from it
+
+ public:
   host::dosfs::Drives drives;
-  host::audio::SdlSpeaker speaker;
+  std::unique_ptr<host::Audio> speaker;
   host::printer::Spooler printer;
   host::interpreter::CommandInterpreter interpreter;
   std::unique_ptr<host::terminal::Terminal> terminal;
-  std::unique_ptr<host::window::Window> window;
+  std::shared_ptr<void> window;  // of the build's own type; kob has none
   host::Display* display = nullptr;
   host::Input* input = nullptr;
-
- private:
-  std::string program_file_;
 };

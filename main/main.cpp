@@ -23,7 +23,7 @@ int run_program(int argc, char** argv) {
   }
   HostMachine host;
   std::string error;
-  if (!host.open_display(choice.kind, error)) {
+  if (!host.open_display(choice.kind, error, argv)) {
     fprintf(stderr, "kob: %s\n", error.c_str());
     return 1;
   }

@@ -1,0 +1,112 @@
+#include "host/tones/helper_speaker.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "host/tones/tone_wire.h"
+
+extern char** environ;
+
+namespace host::tones {
+namespace {
+
+// The helper's standard input and output are its end of the socket; its
+// errors go nowhere, since kob's standard error is the screen.
+bool spawn_helper(const std::string& path, int child_end, pid_t& pid) {
+  posix_spawn_file_actions_t files;
+  posix_spawnattr_t attr;
+  if (posix_spawn_file_actions_init(&files) != 0) return false;
+  if (posix_spawnattr_init(&attr) != 0) {
+    posix_spawn_file_actions_destroy(&files);
+    return false;
+  }
+  posix_spawn_file_actions_adddup2(&files, child_end, STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&files, child_end, STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  // Its own process group: the keys that stop or break a program on kob's
+  // terminal are not meant for it. Signals as a fresh program has them.
+  sigset_t none, all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setsigdefault(&attr, &all);
+  posix_spawnattr_setpgroup(&attr, 0);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+  char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+  int r = posix_spawn(&pid, path.c_str(), &files, &attr, argv, environ);
+  posix_spawnattr_destroy(&attr);
+  posix_spawn_file_actions_destroy(&files);
+  return r == 0;
+}
+
+bool send_all(int fd, const void* data, size_t n) {
+  const char* p = static_cast<const char*>(data);
+  while (n > 0) {
+    ssize_t w = send(fd, p, n, MSG_NOSIGNAL);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    p += w;
+    n -= size_t(w);
+  }
+  return true;
+}
+
+}  // namespace
+
+HelperSpeaker::HelperSpeaker(bool enabled, std::string helper) : enabled_(enabled), helper_(std::move(helper)) {}
+
+HelperSpeaker::~HelperSpeaker() {
+  if (fd_ < 0) return;
+  // The end of its input ends the helper, once the last tone has sounded.
+  ::close(fd_);
+  waitpid(pid_, nullptr, WNOHANG);
+}
+
+bool HelperSpeaker::start() {
+  if (fd_ >= 0) return true;
+  if (failed_) return false;
+  failed_ = true;  // until it runs
+  int ends[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return false;
+  pid_t pid;
+  bool started = spawn_helper(helper_, ends[1], pid);
+  ::close(ends[1]);
+  if (!started) {
+    ::close(ends[0]);
+    return false;
+  }
+  fd_ = ends[0];
+  pid_ = pid;
+  failed_ = false;
+  return true;
+}
+
+void HelperSpeaker::give_up() {
+  ::close(fd_);
+  fd_ = -1;
+  failed_ = true;
+  kill(pid_, SIGKILL);  // gone or going already; never left half alive
+  waitpid(pid_, nullptr, 0);
+}
+
+void HelperSpeaker::tone(int freq_hz, double duration_ms) {
+  if (!enabled_ || !(duration_ms > 0) || !start()) return;
+  const ToneRequest request{freq_hz, float(duration_ms)};
+  char answer = 0;
+  ssize_t r;
+  if (send_all(fd_, &request, sizeof request)) {
+    while ((r = recv(fd_, &answer, 1, 0)) < 0 && errno == EINTR) {
+    }
+    if (r == 1 && answer == kSounded) return;
+  }
+  give_up();
+}
+
+}  // namespace host::tones
