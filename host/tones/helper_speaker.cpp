@@ -64,9 +64,17 @@ HelperSpeaker::HelperSpeaker(bool enabled, std::string helper) : enabled_(enable
 
 HelperSpeaker::~HelperSpeaker() {
   if (fd_ < 0) return;
-  // The end of its input ends the helper, once the last tone has sounded.
+  // The end of its input ends the helper once the last tone has sounded to
+  // its end; one that does not end within a second is ended.
   ::close(fd_);
-  waitpid(pid_, nullptr, WNOHANG);
+  for (int waited_ms = 0; waitpid(pid_, nullptr, WNOHANG) == 0; waited_ms += 5) {
+    if (waited_ms >= 1000) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+      return;
+    }
+    usleep(5000);
+  }
 }
 
 bool HelperSpeaker::start() {
