@@ -14,6 +14,11 @@ class AttributeStore {
   virtual bool on_fat(const std::string& dir) = 0;
   // The stored bits, or -1 when none are stored.
   virtual int read(const std::string& path, bool fat) = 0;
+  // The same for name in the open directory dir_fd (when >= 0), which path names.
+  virtual int read_at(int dir_fd, const std::string& name, const std::string& path, bool fat) {
+    (void)dir_fd, (void)name;
+    return read(path, fat);
+  }
   // Stores the bits (on FAT the whole byte, read-only included); false when
   // they cannot be stored.
   virtual bool write(const std::string& path, uint8_t bits, bool fat) = 0;

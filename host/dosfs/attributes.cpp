@@ -12,18 +12,23 @@
 
 namespace host::dosfs {
 
-int Drives::attributes_of(const std::string& dir, const std::string& name, bool fat, struct stat* out) {
+int Drives::attributes_of(const std::string& dir, const std::string& name, bool fat, struct stat* out,
+                          int dir_fd) {
   std::string path = dir == "/" ? "/" + name : dir + "/" + name;
   struct stat local;
   struct stat& st = out ? *out : local;
-  if (stat(path.c_str(), &st) != 0 && lstat(path.c_str(), &st) != 0) return -1;
+  // What a link leads to; a link that leads nowhere is itself.
+  const bool found = dir_fd >= 0 ? fstatat(dir_fd, name.c_str(), &st, 0) == 0 ||
+                                       fstatat(dir_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0
+                                 : stat(path.c_str(), &st) == 0 || lstat(path.c_str(), &st) == 0;
+  if (!found) return -1;
   int a = S_ISDIR(st.st_mode) ? kDirectory : 0;
   if (fat) {
-    int b = store_->read(path, true);
+    int b = store_->read_at(dir_fd, name, path, true);
     if (b >= 0) return (b & (kReadOnly | kHidden | kSystem | kArchive)) | a;
   }
   if (read_only_mode(st)) a |= kReadOnly;
-  int stored = store_->read(path, false);
+  int stored = store_->read_at(dir_fd, name, path, false);
   if (stored >= 0) a |= stored & (kHidden | kSystem | kArchive);
   if (!name.empty() && name[0] == '.') a |= kHidden;
   return a;

@@ -1,11 +1,13 @@
 #pragma once
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/api/dosfs.h"
@@ -79,8 +81,31 @@ class Drives final : public DosFs, public HostPaths {
   };
   // A search holds its listing weakly: one abandoned or replaced keeps no
   // memory, and one whose listing went is picked up after its last name.
+  // A search's directory, held open so that each entry is looked up in it by
+  // name alone rather than by its whole path; closed with the search.
+  class SearchDir {
+   public:
+    SearchDir() = default;
+    explicit SearchDir(int fd) : fd_(fd) {}
+    SearchDir(SearchDir&& o) noexcept : fd_(std::exchange(o.fd_, -1)) {}
+    SearchDir& operator=(SearchDir&& o) noexcept {
+      if (this != &o) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(o.fd_, -1);
+      }
+      return *this;
+    }
+    ~SearchDir() {
+      if (fd_ >= 0) ::close(fd_);
+    }
+    int fd() const { return fd_; }
+
+   private:
+    int fd_ = -1;
+  };
   struct Search {
     std::weak_ptr<const Listing> listing;
+    SearchDir dir_fd;
     ShortName last;  // the short name last given
     std::string dir;
     int drive = -1;
@@ -111,7 +136,9 @@ class Drives final : public DosFs, public HostPaths {
   std::string host_of(const Path& p) const { return host_of(p.drive, p.parts); }
   std::string parent_of(const Path& p) const { return host_of(p.drive, p.parts, p.parts.size() - 1); }
   std::string dos_names_of(int drive, const std::vector<std::string>& parts);
-  int attributes_of(const std::string& dir, const std::string& name, bool fat, struct stat* st = nullptr);
+  // dir_fd, when open, is dir's descriptor to look name up in.
+  int attributes_of(const std::string& dir, const std::string& name, bool fat, struct stat* st = nullptr,
+                    int dir_fd = -1);
   bool new_host_name(const Path& p, std::string& host_name);
   bool holds_a_drives_place(const std::string& dir) const;
   bool within_drive(int drive, const std::string& host_path) const;
