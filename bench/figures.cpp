@@ -1,8 +1,10 @@
 // The figures that matter for this program alone, in one run: the first frame
 // of directories of 50, 10,000 and 100,000 files, the memory it takes, the
-// bytes a Down and a page turn send, and the wake-ups of an idle second.
+// bytes a Down and a page turn send, how soon a Down is answered, and the
+// wake-ups of an idle second.
 // Usage: bench_figures [path/to/kob] [runs]
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -63,6 +65,19 @@ long long median_bytes(bench::Program& p, const char* key, int presses) {
   return (long long)median(sizes);
 }
 
+// From a key written to the terminal to the first byte of the answer.
+double median_answer_ms(bench::Program& p, const char* key, int presses) {
+  std::vector<double> ms;
+  for (int i = 0; i < presses; ++i) {
+    auto t0 = Clock::now();
+    p.send(key);
+    pollfd ready{p.master, POLLIN, 0};
+    if (poll(&ready, 1, 2000) == 1) ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    p.settle(120);
+  }
+  return median(ms);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -92,6 +107,8 @@ int main(int argc, char** argv) {
   p.settle(300);
   printf("bytes a Down: %lld, a page turn: %lld (medians; a clock tick may fall in)\n", median_bytes(p, "\x1b[B", 15),
          median_bytes(p, "\x1b[6~", 15));
+  p.settle(300);
+  printf("Down to its first answering byte: %.3f ms (median)\n", median_answer_ms(p, "\x1b[B", 15));
   p.settle(300);
   const int seconds = 5;
   double cpu0 = p.cpu_seconds();

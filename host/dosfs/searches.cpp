@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 #include <cstring>
 
 #include "host/dosfs/dos_names.h"
@@ -21,7 +20,9 @@ void fill_record(FindRecord& rec, std::string_view name, uint8_t attr, const str
   pack_dos_time(st.st_mtime, rec.time, rec.date);
   // DOS sizes are 32-bit; larger files show the largest size the field holds.
   rec.size = (attr & kDirectory) ? 0 : st.st_size > INT32_MAX ? INT32_MAX : int32_t(st.st_size);
-  snprintf(rec.name, sizeof rec.name, "%.*s", int(name.size()), name.data());
+  const size_t n = std::min(name.size(), sizeof rec.name - 1);
+  memcpy(rec.name, name.data(), n);
+  rec.name[n] = 0;
   rec.id = FileId{uint64_t(st.st_dev), uint64_t(st.st_ino)};
 }
 

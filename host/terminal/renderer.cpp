@@ -1,7 +1,7 @@
 #include "host/terminal/renderer.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 
 #include "host/common/cp437.h"
@@ -18,10 +18,10 @@ using common::cp437_glyph;
 // The PC numbers colours blue, green, red; ANSI red, green, blue.
 int ansi_of(int pc) { return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2); }
 
+// Every sequence has a number or two: no printf for them.
 void append_int(std::string& out, int v) {
   char b[12];
-  int n = snprintf(b, sizeof b, "%d", v);
-  out.append(b, size_t(n));
+  out.append(b, std::to_chars(b, b + sizeof b, v).ptr);
 }
 
 std::string rgb(int base, uint32_t c) {
