@@ -1,14 +1,30 @@
 #!/usr/bin/env bash
-# `cmake --install` of the build the binary came from puts kob in bin and its
-# manual in share/man/man1; the installed program answers, and the manual
-# renders without a single warning.
+# `cmake --install` of the build the binary came from puts kob in bin, its
+# helpers kob-window and kob-tones in libexec/kob and its manual in
+# share/man/man1; the installed program answers and finds its tone helper
+# there, kob-window finds the kob it stands for, and the manual renders
+# without a single warning.
 set -euo pipefail
 source "$(dirname "$0")/lib/plain.bash"
+source "$(dirname "$0")/lib/name_beep.bash"
 command -v groff >/dev/null || exit 77
 
 cmake --install "$(dirname "$KOB")" --prefix "$WORK/usr" >/dev/null
 [ -x "$WORK/usr/bin/kob" ] || fail "no bin/kob"
 [ "$("$WORK/usr/bin/kob" --version)" = "KOB 3.0" ] || fail "the installed kob does not answer --version"
+for helper in kob-window kob-tones; do
+  [ -x "$WORK/usr/libexec/kob/$helper" ] || fail "no libexec/kob/$helper"
+done
+# Under another name, in bin beside kob, it beeps through the installed kob-tones.
+cp "$WORK/usr/bin/kob" "$WORK/usr/bin/kobx"
+run_name_check "$WORK/usr/bin/kobx" "the installed kob"
+expect_name_beep "the installed kob"
+rm "$WORK/usr/bin/kobx"
+# kob-window is the kob in bin to the name check: silent as that kob is.
+run_name_check "$WORK/usr/bin/kob" "the installed kob"
+[ ! -e "$WORK/audio.raw" ] || fail "the installed kob under its own name beeped"
+run_name_check "$WORK/usr/libexec/kob/kob-window" "the installed kob-window"
+[ ! -e "$WORK/audio.raw" ] || fail "the installed kob-window took a name of its own"
 page="$WORK/usr/share/man/man1/kob.1"
 [ -f "$page" ] || fail "no share/man/man1/kob.1"
 

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# kob is linked whole, and still sounds its tones through SDL2: kob-tones
+# beside it plays them. Under a name other than KOB it sounds the name
+# check's beep before the notice.
+set -euo pipefail
+source "$(dirname "$0")/lib/plain.bash"
+source "$(dirname "$0")/lib/name_beep.bash"
+
+# Linked whole: file names the kind; without file, ldd finds nothing to load.
+if command -v file >/dev/null; then
+  kind=$(file -L "$KOB")
+  grep -q "static-pie linked" <<<"$kind" || fail "kob is not linked whole: $kind"
+else
+  kind=$(ldd "$KOB" 2>&1 || true)
+  grep -qE "statically linked|not a dynamic executable" <<<"$kind" || fail "kob is not linked whole: $kind"
+fi
+
+mkdir "$WORK/prog"
+cp "$KOB" "$WORK/prog/kobx"
+cd "$WORK"
+
+# Without the helper the tone is silent, and the run is as before.
+run_name_check "$WORK/prog/kobx" "without kob-tones"
+[ ! -e "$WORK/audio.raw" ] || fail "without kob-tones something opened the sound device"
+
+ln -s "$(dirname "$KOB")/kob-tones" "$WORK/prog/kob-tones"
+run_name_check "$WORK/prog/kobx" "with kob-tones"
+expect_name_beep "with kob-tones"
+echo "PASS"
