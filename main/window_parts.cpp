@@ -3,16 +3,11 @@
 #include "host/window/window.h"
 #include "main/host_machine.h"
 #include "main/program_parts.h"
-
-#include <unistd.h>
+#include "main/sibling_programs.h"
 
 std::string program_file(const std::string& own_executable) {
-  const size_t slash = own_executable.rfind('/');
-  if (slash == std::string::npos) return own_executable;
-  const std::string dir = own_executable.substr(0, slash);
-  for (const std::string& kob : {dir + "/kob", dir + "/../../bin/kob"})
-    if (access(kob.c_str(), X_OK) == 0) return kob;
-  return own_executable;
+  const std::string kob = kob_of_helper(own_executable);
+  return kob.empty() ? own_executable : kob;
 }
 
 std::unique_ptr<host::Audio> make_speaker(bool enabled, const std::string&) {
