@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "host/common/helper_spawn.h"
 #include "host/common/path_search.h"
 
 extern char** environ;
@@ -130,29 +131,16 @@ bool Spooler::spawn(const char* path, const char* const* argv) {
   int p[2];
   if (pipe2(p, O_CLOEXEC) != 0) return false;
   posix_spawn_file_actions_t fa;
-  posix_spawnattr_t attr;
   posix_spawn_file_actions_init(&fa);
-  posix_spawnattr_init(&attr);
   posix_spawn_file_actions_adddup2(&fa, p[0], STDIN_FILENO);
   // Whatever the command says would land on the program's screen.
   posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_adddup2(&fa, STDOUT_FILENO, STDERR_FILENO);
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
-  // Nothing else of the program's (terminal, open streams) reaches the command.
-  posix_spawn_file_actions_addclosefrom_np(&fa, STDERR_FILENO + 1);
-#endif
-  sigset_t none, all;
-  sigemptyset(&none);
-  sigfillset(&all);
-  posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setsigdefault(&attr, &all);
-  // Its own process group: the terminal's signals are the program's business.
-  posix_spawnattr_setpgroup(&attr, 0);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+  common::close_the_rest(fa);
+  const common::HelperSpawnAttributes attr;
   pid_t pid = -1;
-  int rc = posix_spawn(&pid, path, &fa, &attr, const_cast<char* const*>(argv), environ);
+  int rc = posix_spawn(&pid, path, &fa, attr.get(), const_cast<char* const*>(argv), environ);
   posix_spawn_file_actions_destroy(&fa);
-  posix_spawnattr_destroy(&attr);
   close(p[0]);
   if (rc != 0) {
     close(p[1]);

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "host/common/helper_spawn.h"
 #include "host/tones/tone_wire.h"
 
 extern char** environ;
@@ -21,27 +22,14 @@ namespace {
 // errors go nowhere, since kob's standard error is the screen.
 bool spawn_helper(const std::string& path, int child_end, pid_t& pid) {
   posix_spawn_file_actions_t files;
-  posix_spawnattr_t attr;
   if (posix_spawn_file_actions_init(&files) != 0) return false;
-  if (posix_spawnattr_init(&attr) != 0) {
-    posix_spawn_file_actions_destroy(&files);
-    return false;
-  }
   posix_spawn_file_actions_adddup2(&files, child_end, STDIN_FILENO);
   posix_spawn_file_actions_adddup2(&files, child_end, STDOUT_FILENO);
   posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  // Its own process group: the keys that stop or break a program on kob's
-  // terminal are not meant for it. Signals as a fresh program has them.
-  sigset_t none, all;
-  sigemptyset(&none);
-  sigfillset(&all);
-  posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setsigdefault(&attr, &all);
-  posix_spawnattr_setpgroup(&attr, 0);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+  common::close_the_rest(files);
+  const common::HelperSpawnAttributes attr;
   char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
-  int r = posix_spawn(&pid, path.c_str(), &files, &attr, argv, environ);
-  posix_spawnattr_destroy(&attr);
+  int r = posix_spawn(&pid, path.c_str(), &files, attr.get(), argv, environ);
   posix_spawn_file_actions_destroy(&files);
   return r == 0;
 }
