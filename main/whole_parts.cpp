@@ -1,8 +1,11 @@
 // kob's parts: the speaker in kob-tones, the window in kob-window.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "host/tones/helper_speaker.h"
 #include "main/host_machine.h"
@@ -21,8 +24,14 @@ bool open_window(HostMachine& host, char** argv, std::string& error) {
     error = "the window needs kob-window, which is not installed beside kob";
     return false;
   }
+  // kob's own file, for the name check, held open across the exec: a path
+  // that anyone could set in the environment would not do.
+  const int self = ::open("/proc/self/exe", O_PATH);
+  if (self >= 0) setenv("KOB_PROGRAM_FD", std::to_string(self).c_str(), 1);
   argv[0] = const_cast<char*>(window.c_str());
   execv(window.c_str(), argv);
   error = "cannot start " + window + ": " + strerror(errno);
+  if (self >= 0) ::close(self);
+  unsetenv("KOB_PROGRAM_FD");
   return false;
 }

@@ -1,11 +1,42 @@
 // kob-window's parts: the sound device and the window in this process.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <string>
+
 #include "host/audio/sdl_speaker.h"
 #include "host/window/window.h"
 #include "main/host_machine.h"
 #include "main/program_parts.h"
 #include "main/sibling_programs.h"
 
+namespace {
+
+// The executable of the kob that handed itself over to this program, from the
+// descriptor it left open for that; empty when none was handed over.
+std::string handed_over_program_file() {
+  const char* fd_text = getenv("KOB_PROGRAM_FD");
+  if (!fd_text) return {};
+  const int fd = atoi(fd_text);
+  unsetenv("KOB_PROGRAM_FD");  // not for the programs it runs
+  std::string path;
+  struct stat st;
+  char link[PATH_MAX];
+  const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+  if (fd > STDERR_FILENO && fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    const ssize_t n = readlink(proc.c_str(), link, sizeof link - 1);
+    if (n > 0) path.assign(link, size_t(n));
+  }
+  if (fd > STDERR_FILENO) ::close(fd);
+  return path;
+}
+
+}  // namespace
+
 std::string program_file(const std::string& own_executable) {
+  if (std::string handed = handed_over_program_file(); !handed.empty()) return handed;
   const std::string kob = kob_of_helper(own_executable);
   return kob.empty() ? own_executable : kob;
 }

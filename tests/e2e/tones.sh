@@ -26,4 +26,14 @@ run_name_check "$WORK/prog/kobx" "without kob-tones"
 ln -s "$(dirname "$KOB")/kob-tones" "$WORK/prog/kob-tones"
 run_name_check "$WORK/prog/kobx" "with kob-tones"
 expect_name_beep "with kob-tones"
+
+# Asked for the window, kob hands itself over to kob-window, which sounds the
+# same beep itself: the name it checks is still kob's own (kobx), not that of
+# the kob beside kob-window. (The window needs its fonts to open.)
+fonts=/usr/share/consolefonts
+if [ -e "$fonts/default8x16.psf.gz" ] && [ -e "$fonts/Uni2-VGA8.psf.gz" ]; then
+  ln -s "$(dirname "$KOB")/kob-window" "$WORK/prog/kob-window"
+  run_name_check "$WORK/prog/kobx" "in the window" KOB_DISPLAY=window SDL_VIDEODRIVER=offscreen
+  expect_name_beep "in the window"
+fi
 echo "PASS"

@@ -3,12 +3,14 @@
 # for 10 ms, then, with the residency marker set, ends after its notice with
 # no terminal needed. Needs plain.bash's $WORK and fail.
 
-# Runs the program $1 so, with the sound on, into $WORK/audio.raw; $2 names the run.
+# Runs the program $1 so, with the sound on, into $WORK/audio.raw; $2 names the
+# run; more settings for it may follow.
 run_name_check() {
   local program=$1 what=$2 status
+  shift 2
   rm -f "$WORK/audio.raw"
   set +e
-  env -u KOB_SOUND KOB_RESIDENT=69 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/audio.raw" \
+  env -u KOB_SOUND KOB_RESIDENT=69 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/audio.raw" "$@" \
     "$program" </dev/null 2>"$WORK/err" | cat >"$WORK/out"
   status=${PIPESTATUS[0]}
   set -e
