@@ -109,7 +109,14 @@ int Drives::change_dir(const char* path) {
     return -1;
   }
   drives_[p.drive].cwd = p.parts;
+  let_go_of_search_dirs();
   return 0;
+}
+
+// A search left unfinished must not keep a directory the user has left open
+// (a mount would stay busy); one still going on walks its paths from here on.
+void Drives::let_go_of_search_dirs() {
+  for (Search& s : searches_) s.dir_fd = SearchDir();
 }
 
 int Drives::get_drive() { return current_; }
@@ -117,6 +124,7 @@ int Drives::get_drive() { return current_; }
 void Drives::set_drive(int drive) {
   if (drive < 0 || drive >= kDriveCount || !drives_[drive].mapped) return;  // DOS keeps the current drive
   current_ = drive;
+  let_go_of_search_dirs();
   if (::chdir(host_cwd().c_str()) != 0) {
     // A directory gone meanwhile: the DOS view stays, as DOS's would.
   }

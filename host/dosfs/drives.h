@@ -144,6 +144,7 @@ class Drives final : public DosFs, public HostPaths {
   bool within_drive(int drive, const std::string& host_path) const;
   bool link_leaves_drive(int drive, const std::string& host_path) const;
   int next_match(Search& s, FindRecord& rec);
+  void let_go_of_search_dirs();
   Handle* handle(int h);
   bool begin_replacement(Handle& h, int drive, const std::string& dir, const std::string& name,
                          const struct stat* old);

@@ -770,6 +770,38 @@ TEST_F(DrivesTest, AbandonedSearchesReleaseTheirListings) {
   EXPECT_LE(Listing::live(), before + 1);
 }
 
+// How many of this process's descriptors lead to the host directory dir.
+int descriptors_on(const std::string& dir) {
+  int n = 0;
+  DIR* fds = opendir("/proc/self/fd");
+  while (dirent* e = fds ? readdir(fds) : nullptr) {
+    char target[PATH_MAX];
+    const std::string link = std::string("/proc/self/fd/") + e->d_name;
+    const ssize_t len = readlink(link.c_str(), target, sizeof target - 1);
+    if (len > 0 && std::string(target, size_t(len)) == dir) ++n;
+  }
+  if (fds) closedir(fds);
+  return n;
+}
+
+// A search the panel stops early holds its directory open until the user
+// leaves it, and no longer: the directory left (a mount) is not kept busy.
+TEST_F(DrivesTest, ADirectoryLeftIsNotHeldByASearchLeftUnfinished) {
+  for (int i = 0; i < 20; ++i) disk.write("BIG/F" + std::to_string(i));
+  start("BIG");
+  FindRecord rec;
+  ASSERT_EQ(drives->find_first("*.*", 0x16, rec), 0);
+  ASSERT_EQ(drives->find_next(rec), 0);
+  const std::string big = realpath(path("BIG").c_str(), nullptr);
+  EXPECT_EQ(descriptors_on(big), 1);
+  ASSERT_EQ(drives->change_dir("C:\\"), 0);
+  EXPECT_EQ(descriptors_on(big), 0);
+  // The search can still go on, by its paths.
+  int more = 0;
+  while (drives->find_next(rec) == 0) ++more;
+  EXPECT_EQ(more, 20);  // ".", ".." and 20 files, two of them given
+}
+
 // A short name once given to a file stays with it while the program runs.
 TEST_F(DrivesTest, ShortNameTailsStayWithTheirFiles) {
   disk.write("long name 1.txt", "one");
