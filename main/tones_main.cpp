@@ -29,6 +29,8 @@ bool read_request(host::tones::ToneRequest& request) {
 int main() {
   // Not a moment longer than kob, however kob ends.
   prctl(PR_SET_PDEATHSIG, SIGTERM);
+  // It lives as long as kob: it must not keep the directory kob started it in.
+  if (chdir("/") != 0) return 1;
   signal(SIGPIPE, SIG_IGN);
   host::audio::SdlSpeaker speaker(true);
   host::tones::ToneRequest request;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -60,6 +61,16 @@ struct Sound {
   size_t first = SIZE_MAX;
 };
 
+// The working directory of this process's one child, the helper.
+std::string helper_directory() {
+  std::ifstream children("/proc/self/task/" + std::to_string(getpid()) + "/children");
+  int pid = 0;
+  if (!(children >> pid)) return "<no helper>";
+  char dir[4096];
+  const ssize_t n = readlink(("/proc/" + std::to_string(pid) + "/cwd").c_str(), dir, sizeof dir - 1);
+  return n > 0 ? std::string(dir, size_t(n)) : "<unreadable>";
+}
+
 Sound sound_of(const std::vector<int16_t>& s, int freq_hz) {
   const size_t half = size_t(kRate / (2 * freq_hz));
   Sound out;
@@ -85,6 +96,8 @@ TEST_F(HelperTones, TonesInARowSoundThroughTheHelperAndAreWholeOnceTheSpeakerIsG
     HelperSpeaker speaker(true, KOB_TONES);
     speaker.tone(1000, 20);
     EXPECT_TRUE(speaker.running());
+    // It lives as long as kob, so it holds no directory kob may leave.
+    EXPECT_EQ(helper_directory(), "/");
     speaker.tone(250, 40);
     EXPECT_TRUE(speaker.running());
   }
