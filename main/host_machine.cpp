@@ -29,8 +29,8 @@ HostMachine::HostMachine()
       printer(host::printer::Spooler::setting_from_environment()),
       interpreter(drives, drives) {}
 
-bool HostMachine::open_display(const std::string& kind, std::string& error, char** argv) {
-  if (kind == "window") return open_window(*this, argv, error);
+bool HostMachine::open_display(const std::string& kind, std::string& error) {
+  if (kind == "window") return open_window(*this, error);
   terminal = std::make_unique<host::terminal::Terminal>(STDIN_FILENO, STDOUT_FILENO);
   display = terminal.get();
   input = terminal.get();

@@ -18,11 +18,10 @@
 class HostMachine {
  public:
   HostMachine();
-  // kind "window" opens a window (false, with the reason, when it cannot; kob
-  // hands its command line argv to kob-window instead); anything else takes
-  // the terminal, which refuses at its first use when there is none, after the
-  // start steps that need no screen.
-  bool open_display(const std::string& kind, std::string& error, char** argv = nullptr);
+  // kind "window" opens a window (false, with the reason, when it cannot);
+  // anything else takes the terminal, which refuses at its first use when
+  // there is none, after the start steps that need no screen.
+  bool open_display(const std::string& kind, std::string& error);
   host::Bindings bindings();
   // The program's own DOS path, from the host's record of the executable,
   // never from argv[0] (any caller can set that).

@@ -10,6 +10,7 @@
 #include "app/entry.h"
 #include "main/display_choice.h"
 #include "main/host_machine.h"
+#include "main/program_parts.h"
 #include "main/start.h"
 
 namespace {
@@ -21,9 +22,14 @@ int run_program(int argc, char** argv) {
     fprintf(stderr, "kob: %s\n", choice.error.c_str());
     return 1;
   }
-  HostMachine host;
   std::string error;
-  if (!host.open_display(choice.kind, error, argv)) {
+  // Before any of the machine is built: kob may not be the program that shows it.
+  if (choice.kind == "window" && !window_here(argv, error)) {
+    fprintf(stderr, "kob: %s\n", error.c_str());
+    return 1;
+  }
+  HostMachine host;
+  if (!host.open_display(choice.kind, error)) {
     fprintf(stderr, "kob: %s\n", error.c_str());
     return 1;
   }

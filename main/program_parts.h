@@ -18,7 +18,10 @@ std::string program_file(const std::string& own_executable);
 // The speaker; enabled is false for KOB_SOUND=off.
 std::unique_ptr<host::Audio> make_speaker(bool enabled, const std::string& own_executable);
 
-// Makes a window the display of host, or says why it cannot. kob instead has
-// kob-window take its place with the same command line (argv), and returns
-// only when it cannot.
-bool open_window(HostMachine& host, char** argv, std::string& error);
+// Whether this program shows the window itself. kob does not: kob-window
+// takes its place with the same command line (argv), and kob returns (false,
+// with the reason) only when it cannot.
+bool window_here(char** argv, std::string& error);
+
+// Makes a window the display of host, or says why it cannot.
+bool open_window(HostMachine& host, std::string& error);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "host/system/system.h"
 #include "host/tones/helper_speaker.h"
 #include "main/host_machine.h"
 #include "main/program_parts.h"
@@ -18,9 +19,9 @@ std::unique_ptr<host::Audio> make_speaker(bool enabled, const std::string& own_e
   return std::make_unique<host::tones::HelperSpeaker>(enabled, sibling_program(own_executable, "kob-tones"));
 }
 
-bool open_window(HostMachine& host, char** argv, std::string& error) {
-  const std::string window = sibling_program(host.environment.own_executable(), "kob-window");
-  if (window.empty() || !argv) {
+bool window_here(char** argv, std::string& error) {
+  const std::string window = sibling_program(host::system::ProcessEnvironment().own_executable(), "kob-window");
+  if (window.empty()) {
     error = "the window needs kob-window, which is not installed beside kob";
     return false;
   }
@@ -33,5 +34,10 @@ bool open_window(HostMachine& host, char** argv, std::string& error) {
   error = "cannot start " + window + ": " + strerror(errno);
   if (self >= 0) ::close(self);
   unsetenv("KOB_PROGRAM_FD");
+  return false;
+}
+
+bool open_window(HostMachine&, std::string& error) {
+  error = "kob shows no window itself";  // window_here handed it over first
   return false;
 }

@@ -45,7 +45,9 @@ std::unique_ptr<host::Audio> make_speaker(bool enabled, const std::string&) {
   return std::make_unique<host::audio::SdlSpeaker>(enabled);
 }
 
-bool open_window(HostMachine& host, char**, std::string& error) {
+bool window_here(char**, std::string&) { return true; }
+
+bool open_window(HostMachine& host, std::string& error) {
   auto window = std::make_shared<host::window::Window>();
   if (!window->open(error)) return false;
   host.display = window.get();

@@ -79,10 +79,9 @@ class Drives final : public DosFs, public HostPaths {
     std::string typed;    // the last component as given
     bool outside = false; // it leads out of the drive's root
   };
-  // A search holds its listing weakly: one abandoned or replaced keeps no
-  // memory, and one whose listing went is picked up after its last name.
   // A search's directory, held open so that each entry is looked up in it by
-  // name alone rather than by its whole path; closed with the search.
+  // name alone rather than by its whole path; closed with the search, or when
+  // the current directory moves.
   class SearchDir {
    public:
     SearchDir() = default;
@@ -103,6 +102,8 @@ class Drives final : public DosFs, public HostPaths {
    private:
     int fd_ = -1;
   };
+  // A search holds its listing weakly: one abandoned or replaced keeps no
+  // memory, and one whose listing went is picked up after its last name.
   struct Search {
     std::weak_ptr<const Listing> listing;
     SearchDir dir_fd;
