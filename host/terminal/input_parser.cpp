@@ -150,9 +150,9 @@ bool InputParser::skipped(uint8_t c) {
 
 size_t InputParser::parse_alt(size_t i, Events& out) {
   uint8_t d = uint8_t(buf_[i + 1]);
-  const ControlKey* k = control_key(d);
-  if (k && !k->mods) {
-    key(k->key, kModAlt, kPressEvent, out);
+  const ControlKey* control = control_key(d);
+  if (control && !control->mods) {
+    key(control->key, kModAlt, kPressEvent, out);
     return 2;
   }
   if (d < kFirstPrintable) return 2;  // Ctrl+Alt+letter: the PC keyboard has no code for it

@@ -72,17 +72,17 @@ TEST_F(TextInputTest, ReadLineCases) {
   };
   for (const LineCase& c : cases) {
     SCOPED_TRACE(c.what);
-    TestMachine m;
-    prepare(m);
-    feed(m, c.keys);
+    TestMachine fresh;  // each case on a machine of its own
+    prepare(fresh);
+    feed(fresh, c.keys);
     char buf[64];
     memset(buf, 'Z', sizeof buf);
-    read_line(m.k(), buf, c.field);
+    read_line(fresh.k(), buf, c.field);
     EXPECT_EQ(std::string(buf), c.text);
     EXPECT_EQ(buf[c.field + 1], 'Z') << "wrote past the field";
-    EXPECT_TRUE(m.hw.input.finished()) << "keys left over";
+    EXPECT_TRUE(fresh.hw.input.finished()) << "keys left over";
     if (!c.shown.empty()) {
-      EXPECT_EQ(m.text(33, 14, int(c.shown.size())), c.shown);
+      EXPECT_EQ(fresh.text(33, 14, int(c.shown.size())), c.shown);
     }
   }
 }
@@ -134,16 +134,16 @@ TEST_F(TextInputTest, ReadNumberCases) {
   };
   for (const NumberCase& c : cases) {
     SCOPED_TRACE(c.keys);
-    TestMachine m;
-    prepare(m);
+    TestMachine fresh;
+    prepare(fresh);
     for (const char* p = c.keys; *p; ++p) {
-      if (*p == 'E') m.hw.input.add(keys::esc());
-      else if (*p == 'B') m.hw.input.add(keys::backspace());
-      else if (*p == '\r') m.hw.input.add(keys::enter());
-      else m.hw.input.add(keys::ch(*p));
+      if (*p == 'E') fresh.hw.input.add(keys::esc());
+      else if (*p == 'B') fresh.hw.input.add(keys::backspace());
+      else if (*p == '\r') fresh.hw.input.add(keys::enter());
+      else fresh.hw.input.add(keys::ch(*p));
     }
-    EXPECT_EQ(read_number(m.k()), c.value);
-    EXPECT_TRUE(m.hw.input.finished()) << "keys left over";
+    EXPECT_EQ(read_number(fresh.k()), c.value);
+    EXPECT_TRUE(fresh.hw.input.finished()) << "keys left over";
   }
 }
 

@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
         PageCase{"an 80-character line leaves its CR at column 1 below", letters(80) + "\r\nY", 0,
                  {letters(80), "", "Y"}, 0, 0, 0x0F},
         PageCase{"all 256 byte values", all_bytes(), 0, all_bytes_rows(), 0, 0, 0x0F}),
-    [](const testing::TestParamInfo<PageCase>& info) { return "case" + std::to_string(info.index); });
+    [](const testing::TestParamInfo<PageCase>& param) { return "case" + std::to_string(param.index); });
 
 TEST(ViewerTest, EndOfFileWaitsForOneKeyAndLeavesTheWindowClearedWithTheStreamClosed) {
   Viewing v(lines("L", 3));

@@ -19,7 +19,7 @@ inline bool fonts_installed() {
 
 // Video memory of rows x 80 cells that a test fills.
 struct Cells {
-  explicit Cells(int rows = 25) : rows(rows), bytes(size_t(rows) * 160, 0) {
+  explicit Cells(int row_count = 25) : rows(row_count), bytes(size_t(row_count) * 160, 0) {
     for (size_t i = 1; i < bytes.size(); i += 2) bytes[i] = 0x07;
   }
   void put(int row, int col, uint8_t ch, uint8_t attr) {
