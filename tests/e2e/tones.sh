@@ -7,7 +7,10 @@ source "$(dirname "$0")/lib/plain.bash"
 source "$(dirname "$0")/lib/name_beep.bash"
 
 # Linked whole: file names the kind; without file, ldd finds nothing to load.
-if command -v file >/dev/null; then
+# The sanitizer build links kob dynamically, as its runtimes need.
+if [ "${KOB_SANITIZED:-0}" = 1 ]; then
+  :
+elif command -v file >/dev/null; then
   kind=$(file -L "$KOB")
   grep -q "static-pie linked" <<<"$kind" || fail "kob is not linked whole: $kind"
 else
