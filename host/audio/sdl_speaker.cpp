@@ -45,7 +45,11 @@ constexpr int kChunkSamples = SdlSpeaker::kSampleRate / 20;  // 50 ms: long tone
 constexpr int kRampSamples = SdlSpeaker::kSampleRate / 4000;  // 0.25 ms in and out
 constexpr double kStallGraceMs = 500;
 
-double ms_of_bytes(uint32_t bytes) { return bytes / 2 * 1000.0 / SdlSpeaker::kSampleRate; }
+// Whole 16-bit samples only: an odd byte is no sample yet.
+double ms_of_bytes(uint32_t bytes) {
+  const uint32_t samples = bytes / 2;
+  return double(samples) * 1000.0 / SdlSpeaker::kSampleRate;
+}
 
 }  // namespace
 

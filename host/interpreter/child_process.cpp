@@ -111,6 +111,7 @@ ChildResult run_child(const std::string& path, const std::vector<std::string>& a
   for (const std::string& e : settings) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
   std::vector<char*> argv;
+  argv.reserve(args.size() + 2);
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   if (argv.empty()) argv.push_back(const_cast<char*>(path.c_str()));
   argv.push_back(nullptr);

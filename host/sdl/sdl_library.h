@@ -20,7 +20,7 @@ namespace host::sdl {
   X(SDL_GetModState) X(SDL_GetDesktopDisplayMode) X(SDL_GetWindowID)
 
 struct Library {
-#define KOB_SDL_MEMBER(name) decltype(&::name) name = nullptr;
+#define KOB_SDL_MEMBER(name) decltype(&::name) name = nullptr;  // NOLINT(bugprone-macro-parentheses): a declarator
   KOB_SDL_FUNCTIONS(KOB_SDL_MEMBER)
 #undef KOB_SDL_MEMBER
 };

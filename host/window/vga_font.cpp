@@ -107,7 +107,7 @@ VgaFont cp437_font(const PsfFont& font) {
     int g = font.glyph_for(cp437_glyph(uint8_t(code)));
     if (g < 0 && code == 0) g = font.glyph_for(U' ');  // NUL shows as a blank
     if (g < 0 || font.height > 16) continue;
-    std::copy_n(font.glyphs.begin() + size_t(g) * size_t(font.height), font.height, out.rows[code].begin());
+    std::copy_n(font.glyphs.begin() + ptrdiff_t(g) * font.height, font.height, out.rows[code].begin());
     out.present[code] = true;
   }
   return out;

@@ -89,7 +89,7 @@ class EntryTest : public ::testing::Test {
     set_drive(k(), seen.drive == 0 ? 1 : 0);
   }
 
-  int run(std::vector<std::string> words, const char* own_path = "C:\\KOB.EXE") {
+  int run(const std::vector<std::string>& words, const char* own_path = "C:\\KOB.EXE") {
     std::vector<const char*> argv{own_path};
     for (const std::string& w : words) argv.push_back(w.c_str());
     return kob_main(k(), int(argv.size()), argv.data());

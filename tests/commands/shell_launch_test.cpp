@@ -191,7 +191,7 @@ TEST(ShellTest, TheDialogAsksWithItsTexts) {
 
 TEST(ShellTest, TheEmptyAnswerRunsTheInterpreterThenRedrawsTheMainScreen) {
   // Esc erases what was typed and the answer goes on: still empty at Enter.
-  for (auto answer : {std::vector<Step>{keys::enter()}, std::vector<Step>{keys::ch('N'), keys::esc(), keys::enter()}}) {
+  for (const auto& answer : {std::vector<Step>{keys::enter()}, std::vector<Step>{keys::ch('N'), keys::esc(), keys::enter()}}) {
     Launching l;
     std::string top;
     int col = 0, row = 0;

@@ -17,6 +17,7 @@ size_t resident_pages(const uint8_t* from, size_t len) {
   uintptr_t start = (uintptr_t(from) + page - 1) & ~(page - 1);
   size_t pages = (uintptr_t(from) + len - start) / page;
   std::vector<unsigned char> v(pages);
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): mincore takes the page-aligned address
   if (mincore(reinterpret_cast<void*>(start), pages * page, v.data()) != 0) return SIZE_MAX;
   size_t n = 0;
   for (unsigned char c : v) n += c & 1;

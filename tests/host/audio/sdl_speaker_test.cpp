@@ -27,8 +27,8 @@ struct Burst {
   size_t length = 0;    // samples
   size_t longest_half = 0;  // the longest run of one sign: half a period
   int first = 0, last = 0;  // the samples at its two ends
-  double ms() const { return length * 1000.0 / kRate; }
-  double hz() const { return kRate / (2.0 * longest_half); }
+  double ms() const { return double(length) * 1000.0 / kRate; }
+  double hz() const { return kRate / (2.0 * double(longest_half)); }
 };
 
 std::vector<Burst> bursts_of(const std::vector<int16_t>& s) {

@@ -32,7 +32,7 @@ TEST(Utf8, InvalidSequencesCostOneByte) {
       "\xED\xA0\x80",      // a surrogate
       "\xF4\x90\x80\x80",  // beyond U+10FFFF
       "\xF8\x88\x80\x80",  // no such lead
-      "\xC3" "A",          // broken off by ASCII
+      "\xC3\x41",          // broken off by ASCII ('A')
       "\xE2\x82",          // cut off by the end
   };
   for (const char* c : cases) {

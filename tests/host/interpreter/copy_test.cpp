@@ -136,7 +136,7 @@ class CopyTest : public ::testing::Test {
     std::vector<std::string> out;
     if (DIR* d = opendir((disk.path() + "/" + rel).c_str())) {
       while (dirent* e = readdir(d))
-        if (e->d_name[0] != '.' || (strcmp(e->d_name, ".") && strcmp(e->d_name, ".."))) out.push_back(e->d_name);
+        if (e->d_name[0] != '.' || (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0)) out.push_back(e->d_name);
       closedir(d);
     }
     std::sort(out.begin(), out.end());

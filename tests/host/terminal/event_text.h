@@ -36,7 +36,7 @@ inline std::string describe(const std::vector<InputEvent>& events) {
 }
 
 // Feeds each piece as one read, then lets ms pass.
-inline std::string parse(InputParser& p, std::vector<std::string_view> pieces, int ms_after = 0) {
+inline std::string parse(InputParser& p, const std::vector<std::string_view>& pieces, int ms_after = 0) {
   std::vector<InputEvent> out;
   for (std::string_view piece : pieces) p.feed(piece, out);
   if (ms_after) p.elapse(ms_after, out);

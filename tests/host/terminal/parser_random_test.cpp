@@ -32,8 +32,8 @@ TEST(InputParserRandom, InvariantsHoldForWhatOnceBrokeThem) {
       // Too long and never ended: the key typed after the wait is not its final byte.
       "\x02\x1b[" + std::string(8, '=') + std::string(70, '9') + "======",
       // The same after SS3, and a long SS3 sequence that does end.
-      "\x00\x1bO" + std::string(70, '1'),
-      "\x00\x1bO" + std::string(70, '1') + "Ax",
+      std::string("\x00\x1bO", 3) + std::string(70, '1'),
+      std::string("\x00\x1bO", 3) + std::string(70, '1') + "Ax",
       // rxvt: the '$' of a reply split from its final byte.
       "\x04\x1b[?2026;2$y",
   };

@@ -82,7 +82,7 @@ Sound sound_of(const std::vector<int16_t>& s, int freq_hz) {
       continue;
     }
     if (j - i + 1 >= half && j - i <= half + 1) {
-      out.ms += (j - i) * 1000.0 / kRate;
+      out.ms += double(j - i) * 1000.0 / kRate;
       out.first = std::min(out.first, i);
     }
     i = j;
