@@ -1,7 +1,8 @@
 #pragma once
-#include "ui/screen.h"
 
 namespace kob {
+
+struct Screen;
 
 void show_help(Screen& k);
 

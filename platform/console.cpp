@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/dos.h"
+#include "platform/platform.h"
 #include "platform/screen_sync.h"
 
 namespace kob {

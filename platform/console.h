@@ -1,7 +1,9 @@
 #pragma once
-#include "platform/platform.h"
+#include "platform/types.h"
 
 namespace kob {
+
+struct Platform;
 
 // The text console: windows, colours, cursor, formatted output, screen
 // rectangles and keys. Positions are 1-based: screen positions for windows and

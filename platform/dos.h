@@ -1,7 +1,15 @@
 #pragma once
-#include "platform/platform.h"
+#include <functional>
+
+#include "host/api/clock.h"
+#include "host/api/dosfs.h"
+#include "pc/regs.h"
+#include "platform/stream.h"
+#include "platform/types.h"
 
 namespace kob {
+
+struct Platform;
 
 // DOS, BIOS and PC services. DOS calls give 0 on success and -1 on failure.
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/dos.h"
+#include "platform/platform.h"
 #include "platform/standard_io.h"
 
 namespace kob {

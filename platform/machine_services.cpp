@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/dos.h"
+#include "platform/platform.h"
 
 namespace kob {
 

@@ -7,17 +7,10 @@
 
 #include "host/api/bindings.h"
 #include "pc/pc.h"
+#include "platform/stream.h"
 #include "platform/types.h"
 
 namespace kob {
-
-// An open DOS stream; the end-of-file flag is set by the read that finds no byte.
-struct Stream {
-  int handle = -1;
-  bool eof = false;
-  bool text = false;
-  bool in_use = false;
-};
 
 // The text console's own state; its cursor is the BIOS cursor.
 struct ConsoleState {

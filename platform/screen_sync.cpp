@@ -1,6 +1,7 @@
 #include "platform/screen_sync.h"
 
 #include "platform/dos.h"
+#include "platform/platform.h"
 
 namespace kob {
 namespace {

@@ -1,7 +1,8 @@
 #pragma once
-#include "platform/platform.h"
 
 namespace kob {
+
+struct Platform;
 
 // The one place where the virtual PC meets the host's display and input:
 // shows what changed, then waits for input and feeds it to the machine.

@@ -5,6 +5,7 @@
 
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "platform/platform.h"
 #include "platform/screen_sync.h"
 
 namespace kob {

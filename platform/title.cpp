@@ -1,5 +1,7 @@
 #include "platform/title.h"
 
+#include "platform/platform.h"
+
 namespace kob {
 
 void show_selected_name(Platform& pf, const char* dos_name) {

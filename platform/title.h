@@ -1,7 +1,8 @@
 #pragma once
-#include "platform/platform.h"
 
 namespace kob {
+
+struct Platform;
 
 // The list names the selected entry by its DOS name; the display's title
 // shows what it is on the host, long name and all.

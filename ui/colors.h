@@ -1,7 +1,9 @@
 #pragma once
-#include "platform/platform.h"
+#include "platform/types.h"
 
 namespace kob {
+
+struct Platform;
 
 struct ColorPair {
   i16 fg;

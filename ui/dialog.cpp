@@ -4,6 +4,7 @@
 #include "ui/draw.h"
 #include "ui/key_codes.h"
 #include "ui/mouse.h"
+#include "ui/screen.h"
 
 namespace kob {
 namespace {

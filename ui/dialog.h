@@ -1,7 +1,9 @@
 #pragma once
-#include "ui/screen.h"
 
 namespace kob {
+
+struct Platform;
+struct Screen;
 
 void open_dialog(Screen& k);
 int wait_choice(Screen& k);  // kEsc, kEnter or kSpace

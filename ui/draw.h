@@ -1,7 +1,8 @@
 #pragma once
-#include "platform/platform.h"
 
 namespace kob {
+
+struct Platform;
 
 // Drawing primitives. put_cell and draw_frame take 0-based screen cells,
 // put_text_direct 1-based ones.

@@ -1,7 +1,9 @@
 #pragma once
-#include "platform/platform.h"
+#include "platform/types.h"
 
 namespace kob {
+
+struct Platform;
 
 // The kinds of mouse_op; any other kind does nothing.
 enum MouseOpKind : int {

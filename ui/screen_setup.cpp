@@ -4,6 +4,7 @@
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "ui/draw.h"
+#include "ui/screen.h"
 
 namespace kob {
 namespace {

@@ -1,7 +1,9 @@
 #pragma once
-#include "ui/screen.h"
 
 namespace kob {
+
+struct Platform;
+struct Screen;
 
 void screen_init(Screen& k);
 void set_line_mode(Platform& pf, int mode);

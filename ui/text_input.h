@@ -1,7 +1,9 @@
 #pragma once
-#include "platform/platform.h"
+#include "platform/types.h"
 
 namespace kob {
+
+struct Platform;
 
 // Line and number input at the cursor of the current window.
 void read_line(Platform& pf, char* buffer, int field_length);

@@ -8,6 +8,7 @@
 #include "host/headless/headless.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "platform/platform.h"
 
 namespace kob {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "host/common/path_search.h"
-#include "support/machine.h"
+#include "support/temp_dir.h"
 
 namespace host::common {
 namespace {

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "support/machine.h"
+#include "support/temp_dir.h"
 
 namespace host::common::temporary_files {
 namespace {

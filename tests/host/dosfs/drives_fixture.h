@@ -23,7 +23,7 @@
 #include "host/dosfs/attribute_store.h"
 #include "host/dosfs/drives.h"
 #include "host/dosfs/listing.h"
-#include "support/machine.h"
+#include "support/temp_dir.h"
 
 namespace host::dosfs {
 

@@ -17,7 +17,7 @@
 
 #include "host/dosfs/drives.h"
 #include "support/forwarding_dos.h"
-#include "support/machine.h"
+#include "support/temp_dir.h"
 
 namespace host::interpreter {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "support/machine.h"
+#include "support/temp_dir.h"
 
 namespace host::interpreter {
 namespace {

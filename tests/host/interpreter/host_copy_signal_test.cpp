@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "host/interpreter/host_copy.h"
-#include "support/machine.h"
+#include "support/temp_dir.h"
 
 namespace host::interpreter {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "support/machine.h"
+#include "support/temp_dir.h"
 
 namespace host::interpreter {
 namespace {

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "support/machine.h"
+#include "support/temp_dir.h"
 
 namespace {
 

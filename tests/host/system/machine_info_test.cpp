@@ -6,7 +6,7 @@
 
 #include "host/system/machine_figures.h"
 #include "host/system/system.h"
-#include "support/machine.h"
+#include "support/temp_dir.h"
 
 namespace host::system {
 namespace {
