@@ -11,7 +11,8 @@ namespace host::terminal {
 
 // Turns frames into terminal bytes. Remembers what the terminal shows (cells,
 // cursor, current attribute) so that a frame costs only its changed cells,
-// the cheapest cursor moves and the attribute differences.
+// the cheapest cursor moves and the attribute differences; keeps the last
+// frame, to draw it again when the terminal was lost.
 class Renderer {
  public:
   explicit Renderer(const Capabilities& caps) : caps_(caps) {}
@@ -29,6 +30,11 @@ class Renderer {
   // Appends the bytes that make the terminal show frame: centred on black
   // in a larger terminal, a notice instead in a smaller one.
   void render(const Frame& frame, std::string& out);
+  // The last frame rendered again, e.g. after a resize or an invalidate().
+  void redraw(std::string& out);
+  bool has_frame() const { return have_frame_; }
+  // The last frame rendered; its cells are the renderer's own copy.
+  const Frame& last_frame() const { return last_; }
 
   // The SGR colour parameters of a PC attribute, as this terminal takes them.
   std::string colour_params(uint8_t attr) const;
@@ -36,6 +42,14 @@ class Renderer {
  private:
   static constexpr uint32_t kUnknown = 0xFFFFFFFF;
   static constexpr uint32_t kErasedFg = 0x1000000;  // a blank whose foreground is not known
+  std::string fg_params(uint8_t attr) const;
+  std::string bg_params(uint8_t attr) const;
+  // What the terminal shows at (row, col), as far as known.
+  uint32_t& shown(int row, int col) { return shown_[size_t(row) * size_t(cols_) + size_t(col)]; }
+  uint32_t shown(int row, int col) const { return shown_[size_t(row) * size_t(cols_) + size_t(col)]; }
+  // Whether terminal cell (row, col) already looks as the frame wants it.
+  bool shows(const Frame& f, int row, int col) const;
+  void keep(const Frame& f);
   int erasable_run(const Frame& f, int row, int col, int cols) const;
   void erase(int n, uint8_t attr, std::string& out);
   void render_row(const Frame& f, int row, int from, int cols, std::string& out);
@@ -54,8 +68,10 @@ class Renderer {
   int cols_ = 80, rows_ = 25;
   std::vector<uint32_t> shown_;  // per terminal cell: char | attr << 8, or kUnknown
   std::vector<int> first_change_;  // per row of a frame being drawn
-  std::vector<uint8_t> last_cells_;  // the cells of the last frame drawn, empty when unknown
-  Frame last_;                       // its layout (cells points elsewhere)
+  std::vector<uint8_t> last_cells_;  // the cells of the last frame rendered
+  Frame last_;                       // it, its cells in last_cells_
+  bool have_frame_ = false;
+  bool on_screen_ = false;           // the terminal shows last_ as shown_ says
   bool cleared_ = false;         // the screen is known to hold what shown_ says
   int cur_row_ = -1, cur_col_ = -1;  // -1: not known
   int attr_ = -1;                    // -1: not known

@@ -124,17 +124,12 @@ void Terminal::present(const Frame& frame) {
   take_first_time();
   take_back_after_stop();
   take_screen();
-  size_t n = size_t(frame.cols) * size_t(frame.rows) * 2;
-  last_cells_.assign(frame.cells, frame.cells + n);
-  last_frame_ = frame;
-  last_frame_.cells = last_cells_.data();
-  have_frame_ = true;
   report_mouse(frame.mouse_col >= 0);
   out_buf_.clear();
   // A new title goes out with the frame that moved the bar: one write a key.
   if (title_pending_ && undo::has(Undo::Title)) out_buf_ += title_sequence(title_);
   title_pending_ = false;
-  renderer_.render(last_frame_, out_buf_);
+  renderer_.render(frame, out_buf_);
   write_str(out_fd_, out_buf_);
 }
 
@@ -147,9 +142,9 @@ void Terminal::report_mouse(bool on) {
 }
 
 void Terminal::redraw() {
-  if (!screen_taken_ || !have_frame_) return;
+  if (!screen_taken_ || !renderer_.has_frame()) return;
   out_buf_.clear();
-  renderer_.render(last_frame_, out_buf_);
+  renderer_.redraw(out_buf_);
   write_str(out_fd_, out_buf_);
 }
 
@@ -160,13 +155,13 @@ void Terminal::suspend() {
   undo::undo_all();
   input_taken_ = screen_taken_ = false;
   pending_.clear();
-  if (!have_frame_) return;
+  if (!renderer_.has_frame()) return;
   Capabilities plain = caps_;
   plain.sync_output = false;
   Renderer text(plain);
   winsize ws{};
   if (ioctl(out_fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) text.set_size(ws.ws_col, ws.ws_row);
-  Frame f = last_frame_;
+  Frame f = renderer_.last_frame();
   f.rows = std::min(f.rows, f.cursor_row + 1);
   f.mouse_col = f.mouse_row = -1;
   f.cursor_hidden = false;
@@ -180,7 +175,7 @@ void Terminal::suspend() {
 void Terminal::resume() {
   if (!taken_) return;
   take_input(true);
-  if (have_frame_) report_mouse(last_frame_.mouse_col >= 0);
+  if (renderer_.has_frame()) report_mouse(renderer_.last_frame().mouse_col >= 0);
   last_time_ = Clock::now();
 }
 
@@ -303,7 +298,7 @@ void Terminal::take_back_after_stop() {
   undo::undo_all();
   input_taken_ = screen_taken_ = false;
   if (input) take_input(true);
-  if (input && have_frame_) report_mouse(last_frame_.mouse_col >= 0);
+  if (input && renderer_.has_frame()) report_mouse(renderer_.last_frame().mouse_col >= 0);
   if (screen) {
     take_screen();
     redraw();
@@ -313,7 +308,8 @@ void Terminal::take_back_after_stop() {
 // Terminal cells to screen cells, through the offset of a centred screen;
 // while the notice stands in for the screen there is nothing to point at.
 void Terminal::map_mouse(std::vector<InputEvent>& events) const {
-  int cols = have_frame_ ? last_frame_.cols : kPcCols, rows = have_frame_ ? last_frame_.rows : kPcRows;
+  const bool known = renderer_.has_frame();
+  int cols = known ? renderer_.last_frame().cols : kPcCols, rows = known ? renderer_.last_frame().rows : kPcRows;
   Layout layout = layout_for(renderer_.cols(), renderer_.rows(), cols, rows);
   auto is_mouse = [](const InputEvent& e) { return e.kind == InputEvent::Kind::Mouse; };
   if (!layout.fits) {
