@@ -19,6 +19,8 @@ using common::cp437_glyph;
 constexpr const char* kCsi = "\x1b[";
 constexpr const char* kSyncBegin = "\x1b[?2026h";
 constexpr const char* kSyncEnd = "\x1b[?2026l";
+constexpr const char* kHome = "\x1b[H";
+constexpr const char* kEraseScreen = "\x1b[2J";  // with the pen's background
 // Plain colours, the cursor home, the screen erased.
 constexpr const char* kClearScreen = "\x1b[0m\x1b[H\x1b[2J";
 constexpr const char* kCursorShow = "\x1b[?25h";
@@ -47,6 +49,11 @@ constexpr const char* kSgrBlink = "5";
 constexpr const char* kSgrNoBlink = "25";
 constexpr int kSgrFgRgb = 38, kSgrBgRgb = 48;
 constexpr int kSgrFg = 30, kSgrBrightFg = 90, kSgrBg = 40;
+
+// Around a screen smaller than the terminal, black blanks, whatever the
+// terminal's own background is.
+constexpr uint8_t kMarginAttr = 0x00;
+constexpr uint32_t kMarginCell = ' ' | uint32_t(kMarginAttr) << 8;
 
 // The PC numbers colours blue, green, red; ANSI red, green, blue.
 int ansi_of(int pc) { return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2); }
@@ -84,14 +91,14 @@ std::string csi_n(int n, char f) {
 void Renderer::set_size(int cols, int rows) {
   cols = std::max(1, cols);
   rows = std::max(1, rows);
-  if (cols == cols_ && rows == rows_ && !shown_.empty()) return;
+  if (cols == cols_ && rows == rows_) return;
   cols_ = cols;
   rows_ = rows;
   invalidate();
 }
 
 void Renderer::invalidate() {
-  shown_.assign(size_t(cols_) * size_t(rows_), kUnknown);
+  std::fill(shown_.begin(), shown_.end(), kUnknown);
   on_screen_ = false;
   cleared_ = false;
   cur_row_ = cur_col_ = -1;
@@ -99,6 +106,14 @@ void Renderer::invalidate() {
   cursor_visible_ = -1;
   cursor_style_ = -1;
   notice_.clear();
+}
+
+void Renderer::fit_to(const Frame& f) {
+  if (f.cols == shown_cols_ && f.rows == shown_rows_) return;
+  shown_cols_ = f.cols;
+  shown_rows_ = f.rows;
+  shown_.resize(size_t(f.cols) * size_t(f.rows));
+  invalidate();
 }
 
 void Renderer::keep(const Frame& f) {
@@ -145,9 +160,6 @@ void Renderer::set_attr(uint8_t a, std::string& out) {
   attr_ = a;
 }
 
-// Around a screen smaller than the terminal, black blanks, whatever the
-// terminal's own background is.
-constexpr uint32_t kMarginCell = ' ';
 
 uint32_t Renderer::wanted(const Frame& f, int row, int col) const {
   row -= top_;
@@ -241,6 +253,7 @@ void Renderer::move_to(const Frame& f, int row, int col, std::string& out) {
         std::string again;
         bool ok = dc <= 4;
         for (int c = cur_col_; ok && c < col; ++c) {
+          if (!(ok = in_frame(row, c))) break;
           uint32_t was = shown(row, c);
           bool exact = exact_at(f, row, c);
           // What the pen writes there must look as the cell does now.
@@ -315,7 +328,7 @@ void Renderer::redraw(std::string& out) {
 }
 
 void Renderer::render(const Frame& f, std::string& out) {
-  if (shown_.empty()) invalidate();
+  fit_to(f);
   Layout layout = in_place_ ? Layout{} : layout_for(cols_, rows_, f.cols, f.rows);
   if (!layout.fits) {
     render_notice(layout, out);
@@ -328,21 +341,16 @@ void Renderer::render(const Frame& f, std::string& out) {
   size_t start = out.size();
   if (caps_.sync_output) out += kSyncBegin;
   size_t after_begin = out.size();
-  if (!cleared_) {
-    out += kClearScreen;
-    attr_ = -1;
-    cur_row_ = cur_col_ = 0;
-    cleared_ = true;
-  }
-  int rows = in_place_ ? std::min(f.rows, rows_) : rows_, cols = in_place_ ? std::min(f.cols, cols_) : cols_;
+  if (!cleared_) clear(f, out);
+  // The frame's place, cut to the terminal when drawn in place.
+  const int rows = std::min(top_ + f.rows, rows_), cols = std::min(left_ + f.cols, cols_);
   // Each changed row's first change; rows whose first change wants the pen
   // as it stands go first, which saves colour changes (a moved bar is drawn
   // where the pen left off).
-  std::vector<int>& first = first_change_;
-  first.assign(size_t(rows), -1);
+  std::vector<int>& first = first_change_;  // by frame row
+  first.assign(size_t(rows - top_), -1);
   // A row as it was in the last frame drawn needs no look, unless the mouse
-  // cell or the cursor comes or goes there; nor does the black margin around
-  // a centred screen, which stays as the last frame left it.
+  // cell or the cursor comes or goes there.
   const size_t row_bytes = size_t(f.cols) * 2;
   const bool same_size = on_screen_ && last_.rows == f.rows && last_.cols == f.cols;
   auto marked = [&](int r) {
@@ -350,31 +358,31 @@ void Renderer::render(const Frame& f, std::string& out) {
            (!last_.cursor_hidden && r == last_.cursor_row);
   };
   auto unchanged = [&](int r) {  // r: a frame row
-    return r < 0 || r >= f.rows ||
-           (!marked(r) &&
-            memcmp(last_cells_.data() + size_t(r) * row_bytes, f.cells + size_t(r) * row_bytes, row_bytes) == 0);
+    return !marked(r) &&
+           memcmp(last_cells_.data() + size_t(r) * row_bytes, f.cells + size_t(r) * row_bytes, row_bytes) == 0;
   };
-  for (int r = 0; r < rows; ++r) {
+  for (int r = top_; r < rows; ++r) {
     if (same_size && unchanged(r - top_)) continue;
-    for (int c = 0; c < cols; ++c)
+    for (int c = left_; c < cols; ++c)
       if (!shows(f, r, c)) {
-        first[size_t(r)] = c;
+        first[size_t(r - top_)] = c;
         break;
       }
   }
   for (;;) {
     int next = -1;
-    for (int r = 0; r < rows; ++r) {
-      if (first[size_t(r)] < 0) continue;
+    for (int r = top_; r < rows; ++r) {
+      int from = first[size_t(r - top_)];
+      if (from < 0) continue;
       if (next < 0) next = r;
-      if (int(wanted(f, r, first[size_t(r)]) >> 8) == attr_) {
+      if (int(wanted(f, r, from) >> 8) == attr_) {
         next = r;
         break;
       }
     }
     if (next < 0) break;
-    render_row(f, next, first[size_t(next)], cols, out);
-    first[size_t(next)] = -1;
+    render_row(f, next, first[size_t(next - top_)], cols, out);
+    first[size_t(next - top_)] = -1;
   }
   show_cursor(f, out);
   keep(f);
@@ -383,6 +391,23 @@ void Renderer::render(const Frame& f, std::string& out) {
     if (out.size() == after_begin) out.resize(start);  // nothing changed: send nothing
     else out += kSyncEnd;
   }
+}
+
+// The screen erased: around a centred frame in black, with the frame's
+// place, which the pen's background fills alike; else in the terminal's own
+// colours, for a child that continues below the frame drawn in place.
+void Renderer::clear(const Frame& f, std::string& out) {
+  if (has_margin(f)) {
+    set_attr(kMarginAttr, out);
+    out += kHome;
+    out += kEraseScreen;
+    std::fill(shown_.begin(), shown_.end(), kErasedFg | kMarginCell);
+  } else {
+    out += kClearScreen;
+    attr_ = -1;
+  }
+  cur_row_ = cur_col_ = 0;
+  cleared_ = true;
 }
 
 // Too small a terminal shows one line saying so, once, in its own colours.

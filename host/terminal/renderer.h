@@ -44,9 +44,18 @@ class Renderer {
   static constexpr uint32_t kErasedFg = 0x1000000;  // a blank whose foreground is not known
   std::string fg_params(uint8_t attr) const;
   std::string bg_params(uint8_t attr) const;
-  // What the terminal shows at (row, col), as far as known.
-  uint32_t& shown(int row, int col) { return shown_[size_t(row) * size_t(cols_) + size_t(col)]; }
-  uint32_t shown(int row, int col) const { return shown_[size_t(row) * size_t(cols_) + size_t(col)]; }
+  // What the terminal shows at (row, col), a cell of the frame's place, as
+  // far as known.
+  uint32_t& shown(int row, int col) { return shown_[index(row, col)]; }
+  uint32_t shown(int row, int col) const { return shown_[index(row, col)]; }
+  size_t index(int row, int col) const { return size_t(row - top_) * size_t(shown_cols_) + size_t(col - left_); }
+  bool in_frame(int row, int col) const {
+    return row >= top_ && col >= left_ && row < top_ + shown_rows_ && col < left_ + shown_cols_;
+  }
+  // Sizes what is remembered to the frame: the terminal around it may be of any size.
+  void fit_to(const Frame& f);
+  // The black margin around a frame centred in a larger terminal.
+  bool has_margin(const Frame& f) const { return !in_place_ && (cols_ > f.cols || rows_ > f.rows); }
   // Whether terminal cell (row, col) already looks as the frame wants it.
   bool shows(const Frame& f, int row, int col) const;
   void keep(const Frame& f);
@@ -61,12 +70,16 @@ class Renderer {
   static bool looks_same(uint32_t shown, uint32_t wanted, bool exact);
   // What terminal cell (row, col) should show.
   uint32_t wanted(const Frame& f, int row, int col) const;
+  void clear(const Frame& f, std::string& out);
   void render_notice(const Layout& layout, std::string& out);
   void show_cursor(const Frame& f, std::string& out);
 
   const Capabilities& caps_;
   int cols_ = 80, rows_ = 25;
-  std::vector<uint32_t> shown_;  // per terminal cell: char | attr << 8, or kUnknown
+  // Per cell of the frame's place on the terminal: char | attr << 8, or kUnknown.
+  // The margin is erased with the screen and never drawn again.
+  std::vector<uint32_t> shown_;
+  int shown_cols_ = 0, shown_rows_ = 0;
   std::vector<int> first_change_;  // per row of a frame being drawn
   std::vector<uint8_t> last_cells_;  // the cells of the last frame rendered
   Frame last_;                       // it, its cells in last_cells_
