@@ -38,6 +38,18 @@ constexpr const char* kPlainConsoleCursor = "\x1b[0m\x1b[?0c";
 constexpr const char* kCursorRestore = "\x1b[?2026l\x1b[0m\x1b[0 q\x1b[?25h";
 constexpr const char* kConsoleCursorRestore = "\x1b[0m\x1b[?0c\x1b[?25h";
 
+// Every mode a program started from here may leave behind, as a shell
+// wants it: no mouse reports (X10, normal, button, any motion; UTF-8, SGR
+// and urxvt coordinates), no focus reports, no bracketed paste, normal
+// cursor keys, the main screen (1047, not 1049: that would move the cursor
+// to where some program once saved it); a numeric keypad, no kitty keyboard
+// flags on the current screen, ASCII in G0 and G0 in use. Then the cursor
+// as the terminal has it, shown.
+constexpr const char* kModesOff =
+    "\x1b[?1;9;1000;1002;1003;1005;1006;1015;1004;2004;1047l\x1b>\x1b[=0;1u\x1b(B\x0f";
+constexpr const char* kCursorShown = "\x1b[0 q\x1b[?25h";
+constexpr const char* kConsoleCursorShown = "\x1b[?0c\x1b[?25h";
+
 // The PC's screen until a frame tells otherwise.
 constexpr int kPcCols = 80, kPcRows = 25;
 
@@ -86,6 +98,10 @@ void Terminal::take_first_time() {
 
 void Terminal::take_input(bool with_kitty) {
   if (input_taken_) return;
+  // Whatever ran on the terminal before (a child, or the shell while we
+  // were stopped) may have left modes on; they go now and on every way out.
+  const std::string off = std::string(kModesOff) + (caps_.cursor_shape ? kCursorShown : kConsoleCursorShown);
+  undo::push(Undo::Modes, off.c_str(), off.c_str());
   undo::enter_raw_mode();
   undo::push(Undo::Focus, kFocusOn, kFocusOff);
   undo::push(Undo::Meta, kMetaEscOn, kMetaEscOff);
