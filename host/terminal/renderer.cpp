@@ -291,7 +291,8 @@ void Renderer::move_to(const Frame& f, int row, int col, std::string& out) {
 
 void Renderer::show_cursor(const Frame& f, std::string& out) {
   bool visible = !f.cursor_hidden && f.cursor_row < f.rows && f.cursor_col < f.cols && f.cursor_row >= 0 &&
-                 f.cursor_col >= 0 && f.cursor_row + top_ < rows_ && f.cursor_col + left_ < cols_;
+                 f.cursor_col >= 0 && f.cursor_row + top_ >= 0 && f.cursor_row + top_ < rows_ &&
+                 f.cursor_col + left_ < cols_;
   if (!visible) {
     if (cursor_visible_ != 0) out += kCursorHide;
     cursor_visible_ = 0;
@@ -323,13 +324,20 @@ void Renderer::render_row(const Frame& f, int r, int from, int cols, std::string
   }
 }
 
+Layout Renderer::layout_of(const Frame& f) const { return in_place_ ? Layout{} : layout_for(cols_, rows_, f); }
+
+Layout Renderer::layout() const {
+  if (has_frame()) return layout_of(last_);
+  return in_place_ ? Layout{} : layout_for(cols_, rows_, kPcCols, kPcRows);
+}
+
 void Renderer::redraw(std::string& out) {
   if (has_frame()) render(last_, out);
 }
 
 void Renderer::render(const Frame& f, std::string& out) {
   fit_to(f);
-  Layout layout = in_place_ ? Layout{} : layout_for(cols_, rows_, f.cols, f.rows);
+  Layout layout = layout_of(f);
   if (!layout.fits) {
     render_notice(layout, out);
     keep(f);
@@ -342,13 +350,13 @@ void Renderer::render(const Frame& f, std::string& out) {
   if (caps_.sync_output) out += kSyncBegin;
   size_t after_begin = out.size();
   if (!cleared_) clear(f, out);
-  // The frame's place, cut to the terminal when drawn in place.
-  const int rows = std::min(top_ + f.rows, rows_), cols = std::min(left_ + f.cols, cols_);
+  // The frame's place, cut to the terminal: drawn in place, or short of rows.
+  const int top = std::max(top_, 0), rows = std::min(top_ + f.rows, rows_), cols = std::min(left_ + f.cols, cols_);
   // Each changed row's first change; rows whose first change wants the pen
   // as it stands go first, which saves colour changes (a moved bar is drawn
   // where the pen left off).
   std::vector<int>& first = first_change_;  // by frame row
-  first.assign(size_t(rows - top_), -1);
+  first.assign(size_t(f.rows), -1);
   // A row as it was in the last frame drawn needs no look, unless the mouse
   // cell or the cursor comes or goes there.
   const size_t row_bytes = size_t(f.cols) * 2;
@@ -361,7 +369,7 @@ void Renderer::render(const Frame& f, std::string& out) {
     return !marked(r) &&
            memcmp(last_cells_.data() + size_t(r) * row_bytes, f.cells + size_t(r) * row_bytes, row_bytes) == 0;
   };
-  for (int r = top_; r < rows; ++r) {
+  for (int r = top; r < rows; ++r) {
     if (same_size && unchanged(r - top_)) continue;
     for (int c = left_; c < cols; ++c)
       if (!shows(f, r, c)) {
@@ -371,7 +379,7 @@ void Renderer::render(const Frame& f, std::string& out) {
   }
   for (;;) {
     int next = -1;
-    for (int r = top_; r < rows; ++r) {
+    for (int r = top; r < rows; ++r) {
       int from = first[size_t(r - top_)];
       if (from < 0) continue;
       if (next < 0) next = r;

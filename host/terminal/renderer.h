@@ -36,12 +36,17 @@ class Renderer {
   // The last frame rendered; its cells are the renderer's own copy.
   const Frame& last_frame() const { return last_; }
 
+  // Where the last frame sits on the terminal (a screen of 80 x 25 before
+  // the first): what the terminal's cells point at.
+  Layout layout() const;
+
   // The SGR colour parameters of a PC attribute, as this terminal takes them.
   std::string colour_params(uint8_t attr) const;
 
  private:
   static constexpr uint32_t kUnknown = 0xFFFFFFFF;
   static constexpr uint32_t kErasedFg = 0x1000000;  // a blank whose foreground is not known
+  Layout layout_of(const Frame& f) const;
   std::string fg_params(uint8_t attr) const;
   std::string bg_params(uint8_t attr) const;
   // What the terminal shows at (row, col), a cell of the frame's place, as

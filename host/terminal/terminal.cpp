@@ -50,9 +50,6 @@ constexpr const char* kModesOff =
 constexpr const char* kCursorShown = "\x1b[0 q\x1b[?25h";
 constexpr const char* kConsoleCursorShown = "\x1b[?0c\x1b[?25h";
 
-// The PC's screen until a frame tells otherwise.
-constexpr int kPcCols = 80, kPcRows = 25;
-
 // At the end, how long replies to the queries may still take to come in.
 constexpr int kLastRepliesMs = 200, kLastRepliesStepMs = 20;
 
@@ -326,7 +323,7 @@ void Terminal::take_back_after_stop() {
 void Terminal::map_mouse(std::vector<InputEvent>& events) const {
   const bool known = renderer_.has_frame();
   int cols = known ? renderer_.last_frame().cols : kPcCols, rows = known ? renderer_.last_frame().rows : kPcRows;
-  Layout layout = layout_for(renderer_.cols(), renderer_.rows(), cols, rows);
+  Layout layout = renderer_.layout();
   auto is_mouse = [](const InputEvent& e) { return e.kind == InputEvent::Kind::Mouse; };
   if (!layout.fits) {
     events.erase(std::remove_if(events.begin(), events.end(), is_mouse), events.end());
