@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "host/common/shift_pacing.h"
+#include "host/common/shown_text.h"
 #include "host/sdl/sdl_library.h"
 #include "host/window/child_screen.h"
 
@@ -287,7 +288,8 @@ bool Window::read_pixels(std::vector<uint32_t>& out, int& w, int& h) {
 
 void Window::set_title(const std::string& title) {
   if (!window_) return;
-  sdl_->SDL_SetWindowTitle(window_, title.empty() ? "KOB" : ("KOB - " + title).c_str());
+  // A host name: shown as the terminal's title shows it, never as another.
+  sdl_->SDL_SetWindowTitle(window_, title.empty() ? "KOB" : ("KOB - " + common::shown_text(title)).c_str());
 }
 
 }  // namespace host::window
