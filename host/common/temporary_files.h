@@ -13,7 +13,7 @@ namespace host::common::temporary_files {
 // them yet, remove the held files before ending the process.
 int hold(const char* path) noexcept;
 // The same for a file named relative to an open directory, which must stay
-// open while the file is held (the file is reached through /proc/self/fd, so
+// open while the file is held (the file is reached through the descriptor, so
 // a rename of the directory meanwhile does not lose it).
 int hold_in(int dir_fd, const char* name) noexcept;
 // A private directory (a child's configuration, a shell's start-up file):

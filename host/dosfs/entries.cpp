@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "host/common/os_calls.h"
 #include "host/dosfs/attribute_store.h"
 #include "host/dosfs/code_page.h"
 #include "host/dosfs/drives.h"
@@ -45,13 +46,7 @@ int Drives::rename_file(const char* from, const char* to) {
   // Only the program's own file may take the program's name.
   if (program_.set && dos_upper(name) == "KOB.EXE" && (st.st_dev != program_.dev || st.st_ino != program_.ino))
     return -1;
-  if (renameat2(from_dir.fd, src.c_str(), to_dir.fd, name.c_str(), RENAME_NOREPLACE) != 0) {
-    if (errno != EINVAL && errno != ENOSYS) return -1;
-    // A file system without the no-replace flag: check, then rename.
-    struct stat t;
-    if (fstatat(to_dir.fd, name.c_str(), &t, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT) return -1;
-    if (renameat(from_dir.fd, src.c_str(), to_dir.fd, name.c_str()) != 0) return -1;
-  }
+  if (common::os::rename_no_replace(from_dir.fd, src.c_str(), to_dir.fd, name.c_str()) != 0) return -1;
   cache_.forget(parent_of(a));
   cache_.forget(parent_of(b));
   // Directories below a renamed one follow it.
