@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/common/os_calls.h"
+#include "host/common/unique_fd.h"
 #include "host/dosfs/attribute_store.h"
 #include "host/dosfs/drives.h"
 #include "host/dosfs/drives_internal.h"
@@ -63,12 +64,9 @@ int Drives::set_attributes(const char* path, uint16_t attr) {
   const std::string& name = p.parts.back();
   // The permissions are changed through a descriptor checked to lie on the
   // drive, so a link swapped in meanwhile leads nowhere outside.
-  const int fd = common::os::open_location(host.c_str());
+  const common::UniqueFd located(common::os::open_location(host.c_str()));
+  const int fd = located.get();
   if (fd < 0) return -1;
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
   struct stat st;
   if (!fd_within_drive(p.drive, fd) || fstat(fd, &st) != 0) return -1;
   if (cache_.get(dir)->fat) return store_->write(host, uint8_t(attr), true) ? 0 : -1;

@@ -11,31 +11,26 @@
 #include <cerrno>
 #include <string>
 
+#include "host/common/unique_fd.h"
 #include "support/machine.h"
 
 namespace host::common::os {
 namespace {
-
-struct Fd {
-  int fd;
-  ~Fd() {
-    if (fd >= 0) ::close(fd);
-  }
-};
 
 TEST(OsCalls, RenameNoReplaceNeverReplaces) {
   kob::test::TempDir dir;
   dir.write("a/old.txt", "old");
   dir.write("a/taken.txt", "taken");
   dir.mkdir("b");
-  Fd a{open_directory_location((dir.path() + "/a").c_str())}, b{open_directory_location((dir.path() + "/b").c_str())};
-  ASSERT_GE(a.fd, 0);
-  ASSERT_GE(b.fd, 0);
+  const UniqueFd a(open_directory_location((dir.path() + "/a").c_str()));
+  const UniqueFd b(open_directory_location((dir.path() + "/b").c_str()));
+  ASSERT_GE(a.get(), 0);
+  ASSERT_GE(b.get(), 0);
   errno = 0;
-  EXPECT_EQ(rename_no_replace(a.fd, "old.txt", a.fd, "taken.txt"), -1);
+  EXPECT_EQ(rename_no_replace(a.get(), "old.txt", a.get(), "taken.txt"), -1);
   EXPECT_EQ(errno, EEXIST);
   EXPECT_EQ(dir.read("a/taken.txt"), "taken");
-  EXPECT_EQ(rename_no_replace(a.fd, "old.txt", b.fd, "new.txt"), 0);
+  EXPECT_EQ(rename_no_replace(a.get(), "old.txt", b.get(), "new.txt"), 0);
   EXPECT_EQ(dir.read("b/new.txt"), "old");
   EXPECT_FALSE(dir.exists("a/old.txt"));
 }
@@ -46,17 +41,17 @@ TEST(OsCalls, ALocationFollowsItsFile) {
   kob::test::TempDir dir;
   const std::string before = dir.write("secret.txt", "x");
   ASSERT_EQ(chmod(before.c_str(), 0), 0);
-  Fd fd{open_location(before.c_str())};
-  ASSERT_GE(fd.fd, 0);
+  UniqueFd fd(open_location(before.c_str()));
+  ASSERT_GE(fd.get(), 0);
   const std::string after = dir.path() + "/moved.txt";
   ASSERT_EQ(rename(before.c_str(), after.c_str()), 0);
-  EXPECT_EQ(descriptor_path(fd.fd), after);
-  EXPECT_EQ(change_mode(fd.fd, 0640), 0);
+  EXPECT_EQ(descriptor_path(fd.get()), after);
+  EXPECT_EQ(change_mode(fd.get(), 0640), 0);
   struct stat st;
   ASSERT_EQ(stat(after.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
   EXPECT_EQ(open_directory_location(after.c_str()), -1);
-  EXPECT_EQ(fcntl(fd.fd, F_GETFD) & FD_CLOEXEC, FD_CLOEXEC);
+  EXPECT_EQ(fcntl(fd.get(), F_GETFD) & FD_CLOEXEC, FD_CLOEXEC);
 }
 
 TEST(OsCalls, EveryEntryButTheDotsIsGiven) {
@@ -64,21 +59,21 @@ TEST(OsCalls, EveryEntryButTheDotsIsGiven) {
   dir.write("one");
   dir.write("two");
   dir.mkdir("three");
-  Fd fd{::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  UniqueFd fd(::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   std::string seen;
   each_entry_signal_safe(
-      fd.fd, [](int, const char* name, void* out) { *static_cast<std::string*>(out) += std::string(name) + ","; },
+      fd.get(), [](int, const char* name, void* out) { *static_cast<std::string*>(out) += std::string(name) + ","; },
       &seen);
   EXPECT_EQ(seen.size(), std::string("one,two,three,").size());
   for (const char* name : {"one,", "two,", "three,"}) EXPECT_NE(seen.find(name), std::string::npos) << seen;
 }
 
 TEST(OsCalls, DescriptorsFromOneUpCloseAtExec) {
-  Fd low{::open("/dev/null", O_RDONLY)}, high{::open("/dev/null", O_RDONLY)};
-  ASSERT_LT(low.fd, high.fd);
-  close_on_exec_from(high.fd);
-  EXPECT_EQ(fcntl(low.fd, F_GETFD) & FD_CLOEXEC, 0);
-  EXPECT_EQ(fcntl(high.fd, F_GETFD) & FD_CLOEXEC, FD_CLOEXEC);
+  UniqueFd low(::open("/dev/null", O_RDONLY)), high(::open("/dev/null", O_RDONLY));
+  ASSERT_LT(low.get(), high.get());
+  close_on_exec_from(high.get());
+  EXPECT_EQ(fcntl(low.get(), F_GETFD) & FD_CLOEXEC, 0);
+  EXPECT_EQ(fcntl(high.get(), F_GETFD) & FD_CLOEXEC, FD_CLOEXEC);
 }
 
 TEST(OsCalls, TheEndOfAChildCanBeWaitedForBesideOtherDescriptors) {
@@ -90,9 +85,9 @@ TEST(OsCalls, TheEndOfAChildCanBeWaitedForBesideOtherDescriptors) {
     _exit(read(go[0], &c, 1) == 1 ? 0 : 1);
   }
   ::close(go[0]);
-  Fd ended{process_end_descriptor(pid)};
-  ASSERT_GE(ended.fd, 0);
-  pollfd p{ended.fd, POLLIN, 0};
+  UniqueFd ended(process_end_descriptor(pid));
+  ASSERT_GE(ended.get(), 0);
+  pollfd p{ended.get(), POLLIN, 0};
   EXPECT_EQ(poll(&p, 1, 0), 0);  // still running
   ASSERT_EQ(write(go[1], "x", 1), 1);
   EXPECT_EQ(poll(&p, 1, 5000), 1);
@@ -105,10 +100,10 @@ TEST(OsCalls, ThisProgramKnowsItsOwnFile) {
   const std::string self = own_executable();
   ASSERT_FALSE(self.empty());
   EXPECT_EQ(self.substr(self.rfind('/') + 1), "test_host_common");
-  Fd fd{open_own_executable_for_exec()};
-  ASSERT_GE(fd.fd, 0);
-  EXPECT_EQ(descriptor_path(fd.fd), self);
-  EXPECT_EQ(fcntl(fd.fd, F_GETFD) & FD_CLOEXEC, 0);  // handed over across exec
+  UniqueFd fd(open_own_executable_for_exec());
+  ASSERT_GE(fd.get(), 0);
+  EXPECT_EQ(descriptor_path(fd.get()), self);
+  EXPECT_EQ(fcntl(fd.get(), F_GETFD) & FD_CLOEXEC, 0);  // handed over across exec
   EXPECT_GT(resident_bytes(), 0u);
 }
 
