@@ -111,13 +111,11 @@ void die_of(int sig) noexcept {
   raise(sig);
 }
 
-SignalsHeldBack::SignalsHeldBack() noexcept {
+sigset_t ending_signals() noexcept {
   sigset_t s;
   sigemptyset(&s);
   for (int sig : kEnding) sigaddset(&s, sig);
-  pthread_sigmask(SIG_BLOCK, &s, &old_);
+  return s;
 }
-
-SignalsHeldBack::~SignalsHeldBack() { pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
 
 }  // namespace host::common::temporary_files
