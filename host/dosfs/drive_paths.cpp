@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "host/common/os_calls.h"
+#include "host/common/words.h"
 #include "host/dosfs/code_page.h"
 #include "host/dosfs/dos_names.h"
 #include "host/dosfs/drives.h"
@@ -29,13 +30,8 @@ bool below(const std::string& path, const std::string& root, std::vector<std::st
     if (path.size() > root.size() && path[root.size()] != '/') return false;
   }
   parts.clear();
-  size_t i = root == "/" ? 0 : root.size();
-  while (i < path.size()) {
-    size_t j = path.find('/', i);
-    if (j == std::string::npos) j = path.size();
-    if (j > i) parts.emplace_back(path.substr(i, j - i));
-    i = j + 1;
-  }
+  for (std::string_view part : common::split_parts(std::string_view(path).substr(root == "/" ? 0 : root.size()), '/'))
+    parts.emplace_back(part);
   return true;
 }
 
