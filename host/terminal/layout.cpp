@@ -50,16 +50,18 @@ int plain_bottom_rows(const Frame& f) {
 
 // A terminal short of rows leaves out the screen's last rows when they hold
 // no text (the main screen's bottom frame line; the unused rows of the
-// 50-line mode), else its first row alone: every screen of the program that
-// writes its last row keeps the main screen's title line frozen on its first.
+// 50-line mode, whose screens use the PC's 25 rows alone). Where the 25th
+// row holds text, the first may go instead: every screen of the program
+// that writes its last row keeps the main screen's title line frozen there.
 Layout layout_for(int term_cols, int term_rows, int screen_cols, int screen_rows, int plain_bottom) {
   Layout l;
   const int short_by = screen_rows - term_rows;
-  const int spare = std::max(plain_bottom, 1);  // rows that may be left out
+  const bool last_holds_text = plain_bottom <= screen_rows - std::min(screen_rows, kPcRows);
+  const int spare = plain_bottom + (last_holds_text ? 1 : 0);  // rows that may be left out
   if (term_cols >= screen_cols && short_by <= spare) {
     l.col = (term_cols - screen_cols) / 2;
     if (short_by <= 0) l.row = -short_by / 2;
-    else if (short_by > plain_bottom) l.row = -short_by;  // the first row goes
+    else if (short_by > plain_bottom) l.row = -1;  // the first row goes
     return l;
   }
   l.fits = false;

@@ -51,6 +51,11 @@ tm resize-window -t short -x 80 -y 24
 wait_row 24 "CTRL SWITCH"
 row_shows 1 "Mem:640 K" || fail "the 50-line mode's first row is not shown in 24 rows"
 hides "KOB needs" || fail "the notice shows in the 50-line mode"
+tm send-keys -t short Enter
+wait_row 24 "Page:1  Bytes:"
+row_shows 1 "No:3" || fail "the 50-line mode's viewer keeps its first row"
+tm send-keys -t short Escape
+wait_row 1 "Mem:640 K"
 tm send-keys -t short Tab
 
 # A row fewer would lose text: the notice, which says how to leave.

@@ -28,6 +28,8 @@ TEST(Layout, PlacesTheScreenOrTheNotice) {
       // The 50-line mode uses rows 1 to 25: its last 25 hold nothing.
       {80, 25, 80, 50, 25, true, 0, 0, ""},
       {80, 24, 80, 50, 26, true, 0, 0, ""},
+      {80, 24, 80, 50, 25, true, 0, -1, ""},  // its row 25 holds text: the first row goes too
+      {80, 23, 80, 50, 26, false, 5, 11, "KOB needs 80 x 24 characters; this terminal has 80 x 23. Esc ends KOB"},
       {100, 40, 80, 50, 0, false, 15, 19, "KOB needs 80 x 49 characters; this terminal has 100 x 40. Esc ends KOB"},
       {79, 25, 80, 25, 1, false, 5, 12, "KOB needs 80 x 24 characters; this terminal has 79 x 25. Esc ends KOB"},
       // Narrower: shorter wordings, each still naming the size needed.

@@ -100,6 +100,7 @@ TEST(RendererSize, ARowShortLeavesOutARowWithoutText) {
       {"the main screen's bottom frame line", 25, false, 0},
       {"a last row with text: the first row goes", 25, true, 1},
       {"the 50-line mode's unused rows", 50, false, 0},
+      {"the 50-line mode's unused rows and, its row 25 holding text, the first", 50, true, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
