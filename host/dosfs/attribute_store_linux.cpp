@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <string>
 
 #include "host/dosfs/attribute_store.h"
 
@@ -49,6 +50,10 @@ ssize_t getxattr_at(int dir_fd, const char* name, void* buf, size_t size) {
   errno = ENOSYS;
   return -1;
 }
+
+// The file an open descriptor names, as a path that leads to it alone: the
+// kernel's link to the open file, never looked up by name again.
+std::string fd_link(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 class LinuxStore final : public AttributeStore {
  public:
@@ -97,6 +102,14 @@ class LinuxStore final : public AttributeStore {
   bool erase(const std::string& path) override {
     return removexattr(path.c_str(), kName) == 0 || errno == ENODATA;
   }
+
+  // An O_PATH descriptor takes no attribute calls and no ioctl; its link
+  // does, and reopening the link opens the very file the descriptor holds.
+  int read_fd(int fd, const std::string&, bool fat) override { return read(fd_link(fd), fat); }
+  bool write_fd(int fd, const std::string&, uint8_t bits, bool fat) override {
+    return write(fd_link(fd), bits, fat);
+  }
+  bool erase_fd(int fd, const std::string&) override { return erase(fd_link(fd)); }
 };
 
 }  // namespace

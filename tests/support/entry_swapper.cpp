@@ -1,0 +1,24 @@
+#include "support/entry_swapper.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace kob::test {
+
+EntrySwapper::EntrySwapper(const std::string& a, const std::string& b) {
+  pid_ = fork();
+  if (pid_ != 0) return;
+  for (;;)
+    if (renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) != 0) _exit(1);
+}
+
+EntrySwapper::~EntrySwapper() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+}
+
+}  // namespace kob::test
