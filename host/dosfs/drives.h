@@ -63,6 +63,7 @@ class Drives final : public DosFs, public HostPaths {
   std::string host_path(const char* dos_path) override;
   std::string host_cwd() override;
   TargetResult write_target(const char* dos_path, const std::string& new_name, WriteTarget& out) override;
+  int open_to_read(const char* dos_path) override;
 
  private:
   struct Drive {

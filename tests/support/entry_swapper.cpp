@@ -3,14 +3,19 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace kob::test {
 
 EntrySwapper::EntrySwapper(const std::string& a, const std::string& b) {
+  const pid_t parent = getpid();
   pid_ = fork();
   if (pid_ != 0) return;
+  // It ends with whatever started it, however that ends.
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != parent) _exit(1);
   for (;;)
     if (renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) != 0) _exit(1);
 }
