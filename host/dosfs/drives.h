@@ -35,6 +35,9 @@ class Drives final : public DosFs, public HostPaths {
 
   // The DOS path (drive, backslashes, short names) of a host path, empty if on no drive.
   std::string dos_path_of(const std::string& host_path);
+  // Whether a drive named the working directory it was given; if not, the
+  // first drive's root is current.
+  bool started_in_cwd() const { return started_in_cwd_; }
   // Directories read from the host so far (start-up reads only what it needs).
   size_t listings_read() const { return cache_.reads(); }
 
@@ -161,6 +164,7 @@ class Drives final : public DosFs, public HostPaths {
   static constexpr int kDriveCount = 26;  // A: to Z:
   std::array<Drive, kDriveCount> drives_{};
   int current_ = 2;
+  bool started_in_cwd_ = false;
   std::array<Search, 16> searches_{};
   int next_search_ = 0;
   std::vector<Handle> handles_;
