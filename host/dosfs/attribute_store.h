@@ -25,8 +25,9 @@ class AttributeStore {
   // Takes stored bits away again (outside FAT), as if never stored.
   virtual bool erase(const std::string& path) = 0;
 
-  // The same through fd (O_PATH will do), which path named when it was opened
-  // and checked: a change goes to the file checked, whatever path now names.
+  // The same through fd (one that only points at the file will do), which
+  // path named when it was opened and checked: a change goes to the file
+  // checked, whatever path names now.
   virtual int read_fd(int fd, const std::string& path, bool fat) {
     (void)fd;
     return read(path, fat);

@@ -7,9 +7,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 
+#include "host/common/os_calls.h"
 #include "host/common/temporary_files.h"
+#include "host/common/unique_fd.h"
 #include "host/common/write_all.h"
 
 namespace host::interpreter {
@@ -22,23 +23,6 @@ CopyFailure failure_of(int err) {
   if (err == ENOSPC || err == EFBIG || err == EDQUOT) return CopyFailure::DiskFull;
   if (err == EACCES || err == EPERM || err == EROFS) return CopyFailure::AccessDenied;
   return CopyFailure::CreationError;
-}
-
-// The process's umask, read without changing it (the umask call would, for a
-// moment, for every thread); 022 when it cannot be told.
-mode_t process_umask() {
-  mode_t mask = 022;
-  if (FILE* f = fopen("/proc/self/status", "re")) {
-    char line[256];
-    unsigned value = 0;
-    while (fgets(line, sizeof line, f))
-      if (sscanf(line, "Umask: %o", &value) == 1) {
-        mask = mode_t(value & 0777);
-        break;
-      }
-    fclose(f);
-  }
-  return mask;
 }
 
 // A fresh file in dir that no one else names, private until it is whole.
@@ -106,7 +90,7 @@ CopyFailure write_copy(int in, const struct stat& src, const struct stat* old, c
   CopyFailure result = CopyFailure::None;
   if (!copy_data(in, out)) result = failure_of(errno);
   if (result == CopyFailure::None) {
-    const mode_t mode = old ? old->st_mode & 07777 : src.st_mode & 0777 & ~process_umask();
+    const mode_t mode = old ? old->st_mode & 07777 : src.st_mode & 0777 & ~common::os::creation_mask();
     if (fchmod(out, mode) != 0) result = failure_of(errno);
   }
   if (result == CopyFailure::None) {
@@ -125,10 +109,7 @@ CopyFailure write_copy(int in, const struct stat& src, const struct stat* old, c
 }  // namespace
 
 CopyFailure copy_host_file(int in, const WriteTarget& target) {
-  struct Closer {
-    int fd;
-    ~Closer() { close(fd); }
-  } dir_closer{target.dir_fd};
+  const common::UniqueFd dir_closer(target.dir_fd);
   struct stat src {};
   struct stat old {};
   if (fstat(in, &src) != 0) return CopyFailure::CreationError;

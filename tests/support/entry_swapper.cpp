@@ -3,9 +3,10 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "host/common/os_calls.h"
 
 namespace kob::test {
 
@@ -14,7 +15,7 @@ EntrySwapper::EntrySwapper(const std::string& a, const std::string& b) {
   pid_ = fork();
   if (pid_ != 0) return;
   // It ends with whatever started it, however that ends.
-  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  host::common::os::end_with_parent(SIGKILL);
   if (getppid() != parent) _exit(1);
   for (;;)
     if (renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) != 0) _exit(1);
