@@ -11,13 +11,17 @@
 #include "main/display_choice.h"
 #include "main/host_machine.h"
 #include "main/program_parts.h"
+#include "main/settings.h"
 #include "main/start.h"
+
+extern char** environ;
 
 namespace {
 
 int run_program(int argc, char** argv) {
-  DisplayChoice choice = choose_display(getenv("KOB_DISPLAY"), isatty(STDIN_FILENO), isatty(STDOUT_FILENO),
-                                       getenv("DISPLAY"), getenv("WAYLAND_DISPLAY"));
+  const host::Settings settings = read_settings(environ);
+  DisplayChoice choice = choose_display(settings.display.c_str(), isatty(STDIN_FILENO), isatty(STDOUT_FILENO),
+                                       settings.x11_display.c_str(), settings.wayland_display.c_str());
   if (choice.bad_setting) {
     fprintf(stderr, "kob: %s\n", choice.error.c_str());
     return 1;
@@ -28,7 +32,7 @@ int run_program(int argc, char** argv) {
     fprintf(stderr, "kob: %s\n", error.c_str());
     return 1;
   }
-  HostMachine host;
+  HostMachine host(settings);
   if (!host.open_display(choice.kind, error)) {
     fprintf(stderr, "kob: %s\n", error.c_str());
     return 1;
