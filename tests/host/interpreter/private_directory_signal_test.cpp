@@ -47,8 +47,10 @@ bool wait_for_file(const std::string& path) {
 }
 
 // Runs body in a child, with the ending signals as a shell gives them; once
-// ready names a file, ends the child with sig.
-void end_child_when_ready(int sig, const std::string& ready, const std::function<void()>& body) {
+// ready names a file, and the child's private directory stands in tmp, ends
+// the child with sig.
+void end_child_when_ready(int sig, const std::string& tmp, const std::string& ready,
+                          const std::function<void()>& body) {
   pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
@@ -57,6 +59,7 @@ void end_child_when_ready(int sig, const std::string& ready, const std::function
     _exit(0);
   }
   const bool started = wait_for_file(ready);
+  EXPECT_NE(entries_in(tmp), "") << "the private directory is made where the settings say";
   kill(pid, sig);
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
@@ -83,7 +86,7 @@ TEST(PrivateDirectorySignals, DosboxEndedMidRunLeavesNoConfigurationOrLink) {
     settings.temp_dir = tmp.path();
     settings.dosbox = dosbox;
     settings.video_driver = "dummy";
-    end_child_when_ready(sig, out.path() + "/ready", [&] {
+    end_child_when_ready(sig, tmp.path(), out.path() + "/ready", [&] {
       CommandInterpreter interpreter{*m.drives, *m.drives, settings};
       Quiet session;
       interpreter.run("MYLONG~1.COM", session);
@@ -97,7 +100,7 @@ TEST(PrivateDirectorySignals, DosboxEndedMidRunLeavesNoConfigurationOrLink) {
 TEST(PrivateDirectorySignals, TheShellsEnvFileGoesWhenASignalEndsUs) {
   TempDir tmp, out;
   const std::string ready = out.path() + "/ready";
-  end_child_when_ready(SIGTERM, ready, [&] {
+  end_child_when_ready(SIGTERM, tmp.path(), ready, [&] {
     ExitWords words("/bin/sh", {"PATH=/usr/bin:/bin"}, tmp.path());
     close(open(ready.c_str(), O_WRONLY | O_CREAT, 0600));
     pause();
