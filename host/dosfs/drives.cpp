@@ -25,13 +25,11 @@ constexpr uint8_t kFixedDiskId = 0xF8;
 
 }  // namespace
 
-Drives::Config Drives::config_from_environment() {
+Drives::Config Drives::config_from(const Settings& settings) {
   Config c;
   c.roots['C'] = "/";
-  for (char l = 'A'; l <= 'Z'; ++l) {
-    std::string var = std::string("KOB_DRIVE_") + l;
-    if (const char* v = getenv(var.c_str()); v && *v) c.roots[l] = v;
-  }
+  for (char l = 'A'; l <= 'Z'; ++l)
+    if (!settings.drive_root(l).empty()) c.roots[l] = settings.drive_root(l);
   // One the host cannot name (deeper than PATH_MAX, or gone) stays empty:
   // no drive names it.
   char buf[PATH_MAX];

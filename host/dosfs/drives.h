@@ -12,6 +12,7 @@
 
 #include "host/api/dosfs.h"
 #include "host/api/host_paths.h"
+#include "host/api/settings.h"
 #include "host/common/unique_fd.h"
 #include "host/dosfs/listing.h"
 
@@ -28,8 +29,9 @@ class Drives final : public DosFs, public HostPaths {
     std::string program_file;           // host path of the running executable, if known
     AttributeStore* attributes = nullptr;  // where H/S/A bits live; null: the host's
   };
-  // C: is "/", KOB_DRIVE_<LETTER> names others; the working directory is the process's.
-  static Config config_from_environment();
+  // C: is "/" unless the settings name another root for it, as they may for
+  // any letter; the working directory is the process's.
+  static Config config_from(const Settings& settings);
 
   explicit Drives(Config config);
   ~Drives() override;
