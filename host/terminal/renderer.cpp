@@ -25,6 +25,8 @@ constexpr const char* kEraseScreen = "\x1b[2J";  // with the pen's background
 constexpr const char* kClearScreen = "\x1b[0m\x1b[H\x1b[2J";
 constexpr const char* kCursorShow = "\x1b[?25h";
 constexpr const char* kCursorHide = "\x1b[?25l";
+// Raw output (no OPOST): a line feed moves straight down, a return to column 1.
+constexpr char kLineFeed = '\n', kReturn = '\r';
 // The cursor's shape: DECSCUSR, or the Linux console's own form.
 constexpr const char* kBlockCursor = "\x1b[1 q";
 constexpr const char* kUnderlineCursor = "\x1b[3 q";
@@ -267,14 +269,14 @@ void Renderer::move_to(const Frame& f, int row, int col, std::string& out) {
           rewrite = true;
         }
       } else {
-        consider(col == 0 ? std::string("\r") : csi_n(-dc, kBack));
+        consider(col == 0 ? std::string(1, kReturn) : csi_n(-dc, kBack));
       }
       consider(csi_n(col + 1, kToColumn));
     } else {
       // A vertical step, then the column.
-      std::string vertical = dr > 0 ? (dr <= 3 ? std::string(size_t(dr), '\n') : csi_n(dr, kDown)) : csi_n(-dr, kUp);
+      std::string vertical = dr > 0 ? (dr <= 3 ? std::string(size_t(dr), kLineFeed) : csi_n(dr, kDown)) : csi_n(-dr, kUp);
       if (dc == 0) consider(vertical);
-      else if (col == 0) consider("\r" + vertical);
+      else if (col == 0) consider(kReturn + vertical);
       else consider(vertical + std::min(csi_n(col + 1, kToColumn), dc > 0 ? csi_n(dc, kForward) : csi_n(-dc, kBack),
                                         [](const std::string& a, const std::string& b) { return a.size() < b.size(); }));
     }
