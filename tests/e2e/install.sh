@@ -42,7 +42,8 @@ page="$WORK/usr/share/man/man1/kob.1"
 warnings=$(groff -man -ww -z "$page" 2>&1)
 [ -z "$warnings" ] || fail "the manual has warnings: $warnings"
 text=$(groff -man -Tutf8 -P-cbou -rLL=80n "$page" 2>/dev/null)  # plain text, no emphasis
-for part in "kob - full-screen file manager" "KEYS" "ENVIRONMENT" "FILES" "KOB_DRIVE_A" "Alt+R or Ctrl+Right"; do
+for part in "kob - full-screen file manager" "KEYS" "ENVIRONMENT" "FILES" "KOB_DRIVE_A" "Alt+R or Ctrl+Right" \
+  "the left column of the screen" "set -sg escape-time 10"; do
   grep -qF -- "$part" <<<"$text" || fail "the manual lacks: $part"
 done
 echo "PASS"
