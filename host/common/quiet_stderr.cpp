@@ -9,19 +9,17 @@ namespace host::common {
 
 QuietStderr::QuietStderr() {
   if (!isatty(STDERR_FILENO)) return;
-  int null_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  if (null_fd < 0) return;
+  const UniqueFd null_fd(open("/dev/null", O_WRONLY | O_CLOEXEC));
+  if (!null_fd.valid()) return;
   fflush(stderr);
-  saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
-  if (saved_ >= 0) dup2(null_fd, STDERR_FILENO);
-  close(null_fd);
+  saved_.reset(fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0));
+  if (saved_.valid()) dup2(null_fd.get(), STDERR_FILENO);
 }
 
 QuietStderr::~QuietStderr() {
-  if (saved_ < 0) return;
+  if (!saved_.valid()) return;
   fflush(stderr);
-  dup2(saved_, STDERR_FILENO);
-  close(saved_);
+  dup2(saved_.get(), STDERR_FILENO);
 }
 
 }  // namespace host::common

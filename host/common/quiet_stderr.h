@@ -1,4 +1,5 @@
 #pragma once
+#include "host/common/unique_fd.h"
 
 namespace host::common {
 
@@ -15,7 +16,7 @@ class QuietStderr {
   QuietStderr& operator=(const QuietStderr&) = delete;
 
  private:
-  int saved_ = -1;
+  UniqueFd saved_;  // the standard error to put back
 };
 
 }  // namespace host::common
