@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "platform/console.h"
 #include "platform/title.h"
@@ -59,9 +60,7 @@ void draw_selected_row(PanelScreen& k, int attr) {
   // Row -1 (an empty table's selection, carried by a scan) lies on the frame above the list.
   if (p.cursor_row < 0 || p.cursor_row > kPageRows) return;
   // A selection past the table shows an empty entry rather than what lies beyond it.
-  static const FileEntry kEmpty{};
-  int index = p.page_top + p.cursor_row;
-  const FileEntry& e = (index >= 0 && index < Panel::kTableSize) ? p.file_table[index] : kEmpty;
+  const FileEntry& e = std::as_const(p.file_table)[p.page_top + p.cursor_row];
   snprintf(p.line_buf, sizeof p.line_buf, "      %12s   %5s   %6ld Bytes         ", e.name, e.attr_text,
            long(e.size));
   put_text_direct(k, 20, p.cursor_row + kFirstRow, attr, p.line_buf);

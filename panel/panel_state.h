@@ -21,10 +21,14 @@ class FileTable {
  public:
   static constexpr int kCapacity = 32768;
 
+  // The entry to fill, made when it is not there yet; i lies in 0 to
+  // kCapacity - 1. A read that may lie past the filled entries takes the
+  // const form, which makes nothing.
   FileEntry& operator[](int i) {
     if (size_t(i) >= entries_.size()) entries_.resize(size_t(i) + 1);
     return entries_[size_t(i)];
   }
+  // Any index outside what was filled reads as an empty entry.
   const FileEntry& operator[](int i) const {
     static const FileEntry kEmpty{};
     return size_t(i) < entries_.size() ? entries_[size_t(i)] : kEmpty;
