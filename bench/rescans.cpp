@@ -1,6 +1,6 @@
 // Figures for re-reading a big directory that keeps changing: resident memory
 // and listings alive after the first scan and after twenty, each scan stopping
-// at 349 entries as the panel's does.
+// at 32,767 entries as the panel's does.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,24 +8,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "host/common/os_calls.h"
 #include "host/dosfs/drives.h"
 #include "host/dosfs/listing.h"
 
 namespace fs = std::filesystem;
 
-static long resident_kb() {
-  long pages = 0, resident = 0;
-  std::ifstream("/proc/self/statm") >> pages >> resident;
-  return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
+static long resident_kb() { return long(host::common::os::resident_bytes() / 1024); }
 
 static void panel_scan(host::dosfs::Drives& drives) {
   host::FindRecord rec;
   int found = 0;
-  for (int r = drives.find_first("*.*", 22, rec); r == 0 && ++found < 349; r = drives.find_next(rec)) {
+  for (int r = drives.find_first("*.*", 22, rec); r == 0 && ++found < 32767; r = drives.find_next(rec)) {
   }
 }
 

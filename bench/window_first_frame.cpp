@@ -23,6 +23,7 @@
 
 #include "app/entry.h"
 #include "main/host_machine.h"
+#include "main/settings.h"
 #include "terminal_pty.h"
 
 namespace {
@@ -51,8 +52,9 @@ class MarkingDisplay final : public host::Display {
 
 // The program as main runs it, on the display named, silent.
 int run_program(const char* kind, int mark_fd) {
-  setenv("KOB_SOUND", "off", 1);
-  HostMachine host;
+  host::Settings settings = read_settings(environ);
+  settings.sound = "off";
+  HostMachine host(settings);
   std::string error;
   if (!host.open_display(kind, error)) {
     fprintf(stderr, "%s\n", error.c_str());
@@ -76,8 +78,8 @@ struct Run {
 bool start(const char* kind, const std::string& dir, Run& run) {
   int mark[2];
   if (pipe(mark) != 0) return false;
-  char self[4096] = {};
-  if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return false;
+  const std::string self = host::common::os::own_executable();
+  if (self.empty()) return false;
   const std::string fd = std::to_string(mark[1]);
   Clock::time_point t0 = Clock::now();
   if (!strcmp(kind, "terminal")) {
@@ -89,7 +91,7 @@ bool start(const char* kind, const std::string& dir, Run& run) {
       int null_fd = open("/dev/null", O_RDWR);
       dup2(null_fd, 0), dup2(null_fd, 1);
       if (chdir(dir.c_str()) != 0) _exit(126);
-      execl(self, self, "--program", kind, fd.c_str(), (char*)nullptr);
+      execl(self.c_str(), self.c_str(), "--program", kind, fd.c_str(), (char*)nullptr);
       _exit(127);
     }
     run.pty.pid = run.pid;

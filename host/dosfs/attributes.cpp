@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "host/common/os_calls.h"
+#include "host/common/unique_fd.h"
 #include "host/dosfs/attribute_store.h"
 #include "host/dosfs/drives.h"
 #include "host/dosfs/drives_internal.h"
@@ -60,22 +62,19 @@ int Drives::set_attributes(const char* path, uint16_t attr) {
   if (!resolve_entry(path, p)) return -1;
   std::string dir = parent_of(p), host = host_of(p);
   const std::string& name = p.parts.back();
-  // The permissions are changed through a descriptor checked to lie on the
-  // drive, so a link swapped in meanwhile leads nowhere outside.
-  const int fd = ::open(host.c_str(), O_PATH | O_CLOEXEC);
+  // The permissions and the stored bits are changed through a descriptor
+  // checked to lie on the drive, so a link swapped in meanwhile leads nowhere
+  // outside.
+  const common::UniqueFd located(common::os::open_location(host.c_str()));
+  const int fd = located.get();
   if (fd < 0) return -1;
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  const std::string file = "/proc/self/fd/" + std::to_string(fd);
   struct stat st;
   if (!fd_within_drive(p.drive, fd) || fstat(fd, &st) != 0) return -1;
-  if (cache_.get(dir)->fat) return store_->write(host, uint8_t(attr), true) ? 0 : -1;
+  if (cache_.get(dir)->fat) return store_->write_fd(fd, host, uint8_t(attr), true) ? 0 : -1;
 
   const bool dot = name[0] == '.';
   if (dot && !(attr & kHidden)) return -1;  // a leading dot hides, whatever is stored
-  const int stored = store_->read(host, false);
+  const int stored = store_->read_fd(fd, host, false);
   const uint8_t had = stored < 0 ? 0 : uint8_t(stored & (kHidden | kSystem | kArchive));
   uint8_t want = attr & (kHidden | kSystem | kArchive);
   if (dot) want = uint8_t((want & ~kHidden) | (had & kHidden));
@@ -89,19 +88,19 @@ int Drives::set_attributes(const char* path, uint16_t attr) {
   if (store_bits) {
     // The owner cannot set an extended attribute on a file it may not write.
     bool lifted = !(mode & S_IWUSR);
-    if (lifted && chmod(file.c_str(), mode | S_IWUSR) != 0) return -1;
+    if (lifted && common::os::change_mode(fd, mode | S_IWUSR) != 0) return -1;
     // Without a store, read-only alone still lives in the write bit.
-    if (!store_->write(host, value, false) && want != had) {
-      if (lifted) chmod(file.c_str(), mode);
+    if (!store_->write_fd(fd, host, value, false) && want != had) {
+      if (lifted) common::os::change_mode(fd, mode);
       return -1;
     }
   }
-  if (chmod(file.c_str(), final_mode) != 0) {
+  if (common::os::change_mode(fd, final_mode) != 0) {
     if (store_bits) {
-      if (stored < 0) store_->erase(host);
-      else store_->write(host, uint8_t(stored), false);
+      if (stored < 0) store_->erase_fd(fd, host);
+      else store_->write_fd(fd, host, uint8_t(stored), false);
     }
-    chmod(file.c_str(), mode);
+    common::os::change_mode(fd, mode);
     return -1;
   }
   return 0;

@@ -17,6 +17,7 @@
 
 #include "host/common/helper_spawn.h"
 #include "host/common/path_search.h"
+#include "host/common/signals_held.h"
 
 extern char** environ;
 
@@ -35,15 +36,19 @@ int64_t now_ms() {
   return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
 }
 
+sigset_t only_sigpipe() {
+  sigset_t s;
+  sigemptyset(&s);
+  sigaddset(&s, SIGPIPE);
+  return s;
+}
+
 // A command that stopped reading must not end the program with SIGPIPE:
 // the signal is held for this thread and a pending one dropped afterwards,
 // without touching the disposition that children inherit.
 class SigpipeHeld {
  public:
   SigpipeHeld() {
-    sigemptyset(&pipe_);
-    sigaddset(&pipe_, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipe_, &old_);
     sigset_t pending;
     sigpending(&pending);
     was_pending_ = sigismember(&pending, SIGPIPE) == 1;
@@ -56,22 +61,17 @@ class SigpipeHeld {
       while (sigtimedwait(&pipe_, nullptr, &zero) < 0 && errno == EINTR) {
       }
     }
-    pthread_sigmask(SIG_SETMASK, &old_, nullptr);
   }
   SigpipeHeld(const SigpipeHeld&) = delete;
   SigpipeHeld& operator=(const SigpipeHeld&) = delete;
 
  private:
-  sigset_t pipe_, old_;
+  const sigset_t pipe_ = only_sigpipe();
+  const common::SignalsHeld held_{pipe_};  // put back after the pending one is dropped
   bool was_pending_ = false;
 };
 
 }  // namespace
-
-std::string Spooler::setting_from_environment() {
-  const char* s = getenv("KOB_PRINTER");
-  return s ? s : "";
-}
 
 Spooler::Spooler(std::string setting) : setting_(std::move(setting)) {
   // A relative file name means the directory the program was started in,
@@ -107,6 +107,17 @@ void Spooler::end_job() {
   in_job_ = false;
   started_ = false;
   reap_children(0);
+}
+
+bool Spooler::ready() {
+  if (setting_.empty()) return !common::find_on_path("lp", common::PathDirs::AbsoluteOnly).empty();
+  if (setting_[0] == '|') return true;  // the user's command answers for itself
+  if (access(setting_.c_str(), W_OK) == 0) return true;
+  if (errno != ENOENT) return false;
+  // A file not there yet is made in its directory.
+  const size_t slash = setting_.rfind('/');
+  const std::string dir = slash == 0 ? "/" : setting_.substr(0, slash);
+  return access(dir.c_str(), W_OK | X_OK) == 0;
 }
 
 void Spooler::start_job() {
