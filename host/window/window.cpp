@@ -1,5 +1,6 @@
 #include "host/window/window.h"
 
+#include <pthread.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -17,12 +18,15 @@ namespace {
 constexpr const char* kFontDir = "/usr/share/consolefonts";
 // The VGA cursor blinks at about 4 Hz, blinking characters at half that.
 constexpr int kPhaseMs = 125;
+// How long a hang-up seen off the program's thread waits for that thread to end the run.
+constexpr unsigned kHangUpWaitS = 5;
 
 }  // namespace
 
 Window::Window() = default;
 
 Window::~Window() {
+  busy_.stop();
   close_child();
   if (!sdl_) return;
   if (screen_surface_) sdl_->SDL_FreeSurface(screen_surface_);
@@ -80,6 +84,7 @@ bool Window::open(std::string& error) {
   sdl_->SDL_StartTextInput();
   start_ = Clock::now();
   redraw_all();
+  busy_.start([this] { look_after(); });
   return true;
 }
 
@@ -139,6 +144,7 @@ void Window::redraw_all() {
 }
 
 void Window::present(const Frame& frame) {
+  const BusyWatch::Call call(busy_);
   size_t n = size_t(frame.cols) * size_t(frame.rows) * 2;
   last_cells_.assign(frame.cells, frame.cells + n);
   last_frame_ = frame;
@@ -156,10 +162,25 @@ void Window::cell_at(int x, int y, int& col, int& row) const {
   row = std::clamp(y < place_.y ? 0 : py / h, 0, rows - 1);
 }
 
-// Closing the window ends the run as a hang-up of its terminal would.
+// Closing the window ends the run as a hang-up of its terminal would. Sent
+// to the process: a thread that holds SIGHUP back leaves it to the program's
+// own, whose handler ends the run; this one waits for that a moment.
 void Window::hang_up() {
-  raise(SIGHUP);
+  kill(getpid(), SIGHUP);
+  sigset_t mine;
+  if (pthread_sigmask(SIG_SETMASK, nullptr, &mine) == 0 && sigismember(&mine, SIGHUP)) sleep(kHangUpWaitS);
   _exit(128 + SIGHUP);  // SIGHUP was ignored: end all the same
+}
+
+// While the program is away (busy_): a close is a hang-up there too, and the
+// window redraws when shown again. Keys and the rest wait for the program.
+void Window::look_after() {
+  sdl_->SDL_PumpEvents();
+  SDL_Event events[16];
+  if (sdl_->SDL_PeepEvents(events, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) hang_up();
+  int n;
+  while ((n = sdl_->SDL_PeepEvents(events, 16, SDL_GETEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT)) > 0)
+    for (int i = 0; i < n; ++i) handle(events[i]);
 }
 
 void Window::handle(const SDL_Event& e) {
@@ -234,6 +255,7 @@ void Window::handle(const SDL_Event& e) {
 }
 
 void Window::poll(int timeout_ms, std::vector<InputEvent>& out) {
+  const BusyWatch::Call call(busy_);
   if (!pending_.empty()) {
     common::deliver_paced(pending_, out);
     return;
@@ -263,10 +285,12 @@ void Window::poll(int timeout_ms, std::vector<InputEvent>& out) {
 }
 
 void Window::set_window_size(int w, int h) {
+  const BusyWatch::Call call(busy_);
   if (window_) sdl_->SDL_SetWindowSize(window_, w, h);
 }
 
 bool Window::read_pixels(std::vector<uint32_t>& out, int& w, int& h) {
+  const BusyWatch::Call call(busy_);
   if (!window_) return false;
   SDL_Surface* s = sdl_->SDL_GetWindowSurface(window_);
   if (!s || s->format->BytesPerPixel != 4) return false;
@@ -286,6 +310,7 @@ bool Window::read_pixels(std::vector<uint32_t>& out, int& w, int& h) {
 }
 
 void Window::set_title(const std::string& title) {
+  const BusyWatch::Call call(busy_);
   if (!window_) return;
   sdl_->SDL_SetWindowTitle(window_, title.empty() ? "KOB" : ("KOB - " + title).c_str());
 }

@@ -10,6 +10,7 @@
 #include "host/api/child_terminal.h"
 #include "host/api/display.h"
 #include "host/api/input.h"
+#include "host/window/busy_watch.h"
 #include "host/window/geometry.h"
 #include "host/window/keyboard.h"
 #include "host/window/text_screen.h"
@@ -72,6 +73,7 @@ class Window final : public Display, public Input, public ChildTerminal {
   void redraw_all();
   void handle(const SDL_Event& e);
   void hang_up();
+  void look_after();
   void write_to_child();
   void close_child();
 
@@ -97,8 +99,10 @@ class Window final : public Display, public Input, public ChildTerminal {
   std::unique_ptr<ChildScreen> child_;
   int master_ = -1, slave_ = -1;
   std::mutex child_mutex_;
-  std::string child_output_;
+  std::string child_output_;  // the backlog: at most a bounded size, see serve
   std::atomic<bool> child_ended_{false};
+  // Declared last, so that its thread ends before anything it looks at.
+  BusyWatch busy_;
 };
 
 }  // namespace host::window
