@@ -20,6 +20,8 @@ constexpr const char* kFontDir = "/usr/share/consolefonts";
 constexpr int kPhaseMs = 125;
 // How long a hang-up seen off the program's thread waits for that thread to end the run.
 constexpr unsigned kHangUpWaitS = 5;
+// The largest window allowed is at least the screen at this scale.
+constexpr int kLargeScale = 4;
 
 }  // namespace
 
@@ -73,6 +75,17 @@ bool Window::open(std::string& error) {
     return false;
   }
   sdl_->SDL_SetWindowMinimumSize(window_, TextScreen::kWidth, TextScreen::kHeight);
+  // The window's surface takes four bytes a pixel of the window, black
+  // margins and all: whatever size is asked, no larger than the displays
+  // together show, or than the screen at four times where they are small.
+  int max_w = TextScreen::kWidth * kLargeScale, max_h = TextScreen::kHeight * kLargeScale;
+  for (int i = 0, n = sdl_->SDL_GetNumVideoDisplays(); i < n; ++i) {
+    SDL_Rect b{};
+    if (sdl_->SDL_GetDisplayBounds(i, &b) != 0) continue;
+    max_w = std::max(max_w, b.x + b.w);
+    max_h = std::max(max_h, b.y + b.h);
+  }
+  sdl_->SDL_SetWindowMaximumSize(window_, max_w, max_h);
   screen_surface_ = sdl_->SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(screen_->pixels()), TextScreen::kWidth,
                                                              TextScreen::kHeight, 32, TextScreen::kWidth * 4,
                                                              SDL_PIXELFORMAT_ARGB8888);
