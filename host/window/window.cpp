@@ -93,6 +93,7 @@ bool Window::open(std::string& error) {
     error = std::string("cannot draw in the window: ") + sdl_->SDL_GetError();
     return false;
   }
+  x11_.open(sdl_, window_);
   wake_event_ = sdl_->SDL_RegisterEvents(1);
   sdl_->SDL_StartTextInput();
   start_ = Clock::now();
@@ -141,7 +142,8 @@ void Window::draw(const Frame& f, bool full) {
     rects.push_back(shown);
   }
   if (full) sdl_->SDL_UpdateWindowSurface(window_);
-  else if (!rects.empty()) sdl_->SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
+  else if (!rects.empty() && !x11_.put(surface, rects.data(), int(rects.size())))
+    sdl_->SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
 }
 
 void Window::redraw_all() {

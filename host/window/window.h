@@ -15,6 +15,7 @@
 #include "host/window/keyboard.h"
 #include "host/window/text_screen.h"
 #include "host/window/vga_font.h"
+#include "host/window/x11_present.h"
 
 struct SDL_Window;
 struct SDL_Surface;
@@ -80,6 +81,7 @@ class Window final : public Display, public Input, public ChildTerminal {
   const sdl::Library* sdl_ = nullptr;
   SDL_Window* window_ = nullptr;
   SDL_Surface* screen_surface_ = nullptr;
+  X11Present x11_;
   VgaFonts fonts_;
   std::unique_ptr<TextScreen> screen_;
   Keyboard keyboard_;
