@@ -62,6 +62,12 @@ class DosFs {
   virtual int open(const char* path, StreamMode mode) = 0;
   virtual int close(int handle) = 0;
   virtual int read_byte(int handle) = 0;  // 0..255, -1 at the end of the file
+  // Up to capacity bytes into buf: how many, 0 at the end, -1 on failure.
+  virtual int read_block(int handle, char* buf, int capacity) {
+    int n = 0;
+    for (int c; n < capacity && (c = read_byte(handle)) >= 0;) buf[n++] = char(c);
+    return n;
+  }
   virtual int write(int handle, const char* data, int length) = 0;
   virtual int64_t get_pos(int handle) = 0;
   virtual int set_pos(int handle, int64_t pos) = 0;

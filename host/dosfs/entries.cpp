@@ -28,6 +28,7 @@ struct Dir {
 }  // namespace
 
 int Drives::rename_file(const char* from, const char* to) {
+  if (const int vd = volume_drive_of(from); vd >= 0) return volume_rename(vd, from, to);
   Path a, b;
   if (!resolve_entry(from, a)) return -1;
   // The target must be new: never replace, not even a case variant.
@@ -66,6 +67,7 @@ int Drives::rename_file(const char* from, const char* to) {
 }
 
 int Drives::delete_file(const char* path) {
+  if (const int vd = volume_drive_of(path); vd >= 0) return volume_write(vd, path, &Volume::remove);
   Path p;
   if (!resolve_entry(path, p)) return -1;
   std::string dir = parent_of(p);
@@ -81,6 +83,7 @@ int Drives::delete_file(const char* path) {
 }
 
 int Drives::make_dir(const char* path) {
+  if (const int vd = volume_drive_of(path); vd >= 0) return volume_make_dir(vd, path);
   Path p;
   std::string name;
   if (!resolve(path, p) || !new_host_name(p, name)) return -1;
@@ -97,13 +100,14 @@ bool Drives::holds_a_drives_place(const std::string& dir) const {
   const std::string real = canonical(dir);
   std::vector<std::string> parts;
   for (int d = 0; d < kDriveCount; ++d) {
-    if (!drives_[d].mapped) continue;
+    if (!drives_[d].mapped || drives_[d].volume) continue;
     if (below(drives_[d].root, real, parts) || below(canonical(host_of(d, drives_[d].cwd)), real, parts)) return true;
   }
   return false;
 }
 
 int Drives::remove_dir(const char* path) {
+  if (const int vd = volume_drive_of(path); vd >= 0) return volume_write(vd, path, &Volume::remove_dir);
   Path p;
   if (!resolve_entry(path, p)) return -1;
   std::string host = host_of(p);

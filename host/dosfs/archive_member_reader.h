@@ -1,0 +1,61 @@
+#pragma once
+// Opening an archive with the formats a volume reads, and the readers of its members.
+#include <archive.h>
+#include <locale.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "host/dosfs/archive_headers.h"
+#include "host/dosfs/volume.h"
+
+namespace host::dosfs {
+
+// Names stored as UTF-8 are given as UTF-8 only in a UTF-8 locale: this
+// thread takes one while it lives, and nothing else sees it.
+class Utf8Names {
+ public:
+  Utf8Names();
+  ~Utf8Names();
+  Utf8Names(const Utf8Names&) = delete;
+  Utf8Names& operator=(const Utf8Names&) = delete;
+
+ private:
+  locale_t old_ = locale_t(0);
+};
+
+// An archive opened to read, with the formats and options of the volumes;
+// patches, when given (sorted), change what the reader is shown of the file.
+class ArchiveSession {
+ public:
+  explicit ArchiveSession(const std::string& path, const BytePatches* patches = nullptr);
+  ~ArchiveSession();
+  ArchiveSession(const ArchiveSession&) = delete;
+  ArchiveSession& operator=(const ArchiveSession&) = delete;
+  bool ok() const { return ok_; }
+  struct archive* get() const { return a_; }
+
+ private:
+  static la_ssize_t read_cb(struct archive*, void* self, const void** buf);
+  static la_int64_t skip_cb(struct archive*, void* self, la_int64_t n);
+  static la_int64_t seek_cb(struct archive*, void* self, la_int64_t offset, int whence);
+  struct archive* a_;
+  bool ok_ = false;
+  int fd_ = -1;
+  int64_t pos_ = 0, size_ = 0;
+  const BytePatches* patches_;
+  std::unique_ptr<char[]> buf_;
+};
+
+// The member at ordinal (its place among the archive's headers), read from the archive.
+std::unique_ptr<VolumeReader> read_member(const std::string& archive_path, std::shared_ptr<const BytePatches> patches,
+                                          int64_t ordinal, uint32_t size);
+// A member unpacked into a file of its own, open as fd (which the reader closes).
+std::unique_ptr<VolumeReader> file_member_reader(int fd, uint32_t size);
+// A ZIP member in a method of PKZIP 1.x, read through Info-ZIP's unzip when
+// it is installed; null otherwise.
+std::unique_ptr<VolumeReader> read_with_unzip(const std::string& archive_path, const std::string& stored_name,
+                                              uint32_t size);
+
+}  // namespace host::dosfs

@@ -1,0 +1,456 @@
+// An archive or CD image read through libarchive: a tree of DOS names built
+// once a scan, members read in blocks from the archive, or from a cache
+// unpacked once where the archive can only be read from its start.
+#include "host/dosfs/archive_volume.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <fcntl.h>
+#include <locale.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <map>
+#include <unordered_map>
+
+#include "host/common/private_directory.h"
+#include "host/common/write_all.h"
+#include "host/dosfs/archive_headers.h"
+#include "host/dosfs/archive_member_reader.h"
+#include "host/dosfs/code_page.h"
+#include "host/dosfs/dos_time.h"
+#include "host/dosfs/drives_internal.h"
+#include "host/dosfs/short_names.h"
+
+namespace host::dosfs {
+
+const char* const kArchiveFormats = "ZIP (also self-extracting), LZH, 7z, CAB, TAR, ISO 9660 CD images";
+
+namespace {
+
+constexpr uint64_t kCacheCap = uint64_t(1) << 30;  // what a whole unpack may take
+constexpr uint8_t kDosBits = kReadOnly | kHidden | kSystem | kArchive;
+// ZIP methods of PKZIP 1.x (shrink, reduce, implode) that the general reader lacks.
+constexpr uint16_t kLastOldMethod = 6;
+
+struct Identity {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = 0;
+  timespec mtime{};
+  bool operator==(const Identity& o) const {
+    return dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
+           mtime.tv_nsec == o.mtime.tv_nsec;
+  }
+};
+
+Identity identity_of(const struct stat& st) { return {st.st_dev, st.st_ino, st.st_size, st.st_mtim}; }
+
+struct Node {
+  std::string long_name;  // UTF-8, one component
+  ShortName dos;
+  uint8_t attr = 0;
+  uint16_t time = 0, date = 0;
+  uint32_t size = 0;
+  uint64_t id = 0;
+  int64_t ordinal = -1;  // the member's place in the archive; -1: a directory only implied
+  uint16_t method = 0;   // ZIP compression method, when known
+  std::string stored_name;  // the name as the archive holds it, for a reader of its own
+  std::vector<uint32_t> children;  // sorted by short name
+};
+
+// A scan's result: the tree and what it was read from.
+struct Tree {
+  std::vector<Node> nodes;  // nodes[0] is the root
+  Identity identity;
+  int format = 0;
+  bool stream_only = false;  // members are reached only by reading all before them
+  uint64_t total = 0;        // bytes of all members
+  std::shared_ptr<const BytePatches> patches;  // what the general reader is shown otherwise
+};
+
+const char* format_flag(int format) {
+  switch (format & ARCHIVE_FORMAT_BASE_MASK) {
+    case ARCHIVE_FORMAT_7ZIP: return "7z";
+    default: return "";
+  }
+}
+
+// The path's parts, or false for a name that leads out of the archive.
+bool safe_parts(std::string_view path, std::vector<std::string>& parts) {
+  parts.clear();
+  size_t i = 0;
+  while (i <= path.size()) {
+    size_t j = path.find('/', i);
+    if (j == std::string_view::npos) j = path.size();
+    std::string_view c = path.substr(i, j - i);
+    i = j + 1;
+    if (c.empty() || c == ".") continue;  // "/X" and "./X" stay inside
+    if (c == "..") return false;
+    parts.emplace_back(c);
+  }
+  return !parts.empty();
+}
+
+// Archives that can only be read from the start (solid 7z, a compressed TAR)
+// are unpacked once, on the first read, into a private directory; a member
+// then is a file there. Past the cap, members are read from the archive.
+class UnpackCache {
+ public:
+  UnpackCache(std::string source, std::shared_ptr<const BytePatches> patches, uint64_t total, uint64_t cap)
+      : source_(std::move(source)), patches_(std::move(patches)), fits_(total <= cap), cap_(cap) {}
+
+  std::unique_ptr<VolumeReader> open(int64_t ordinal, uint32_t size) {
+    if (!fits_) return nullptr;
+    if (!unpacked_ && !(unpacked_ = unpack())) {
+      fits_ = false;
+      return nullptr;
+    }
+    const int fd = ::open((dir_->path() + "/" + std::to_string(ordinal)).c_str(), O_RDONLY | O_CLOEXEC);
+    return fd < 0 ? nullptr : file_member_reader(fd, size);
+  }
+
+ private:
+  bool unpack() {
+    dir_ = std::make_unique<common::PrivateDirectory>("kob-unpack-");
+    if (dir_->path().empty()) return false;
+    ArchiveSession s(source_, patches_.get());
+    if (!s.ok()) return false;
+    archive_entry* e;
+    uint64_t written = 0;
+    std::vector<char> buf(1 << 16);
+    for (int64_t i = 0;; ++i) {
+      const int r = archive_read_next_header(s.get(), &e);
+      if (r == ARCHIVE_EOF) return true;
+      if (r < ARCHIVE_WARN) return false;
+      if (archive_entry_filetype(e) != AE_IFREG) continue;
+      const std::string name = dir_->path() + "/" + std::to_string(i);
+      const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+      if (fd < 0) return false;
+      la_ssize_t n;
+      bool good = true;
+      while (good && (n = archive_read_data(s.get(), buf.data(), buf.size())) > 0) {
+        written += uint64_t(n);
+        good = written <= cap_ && common::write_all(fd, buf.data(), size_t(n)) == size_t(n);
+      }
+      if (::close(fd) != 0 || !good || n < 0) return false;
+    }
+  }
+
+  std::string source_;
+  std::shared_ptr<const BytePatches> patches_;
+  bool fits_, unpacked_ = false;
+  uint64_t cap_;
+  std::unique_ptr<common::PrivateDirectory> dir_;
+};
+
+class ArchiveVolume final : public Volume {
+ public:
+  ArchiveVolume(std::string file, int fd) : file_(std::move(file)), fd_(fd) {}
+  ~ArchiveVolume() override { ::close(fd_); }
+
+  bool scan() {
+    Tree t;
+    if (!build(t)) return false;
+    carry_over(t);
+    tree_ = std::move(t);
+    cache_.reset();
+    return true;
+  }
+
+  Kind kind() const override {
+    return (tree_.format & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_ISO9660 ? Kind::CdImage : Kind::Archive;
+  }
+  bool read_only() const override { return true; }
+  const std::string& host_file() const override { return file_; }
+
+  void refresh() override {
+    struct stat st;
+    if (stat(file_.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || identity_of(st) == tree_.identity) return;
+    // Replaced or changed: the new file is read; one that is no archive now
+    // leaves the drive showing what it held.
+    const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return;
+    const int old = fd_;
+    fd_ = fd;
+    if (scan()) {
+      ::close(old);
+    } else {
+      ::close(fd);
+      fd_ = old;
+    }
+  }
+
+  bool list(const VolumePath& dir, std::vector<VolumeEntry>& out) override {
+    const Node* n = walk(dir);
+    if (!n || !(n->attr & kDirectory)) return false;
+    out.clear();
+    out.reserve(n->children.size());
+    for (uint32_t c : n->children) out.push_back(entry_of(tree_.nodes[c]));
+    return true;
+  }
+
+  bool find(const VolumePath& dir, std::string_view name, VolumeEntry& out) override {
+    const Node* n = walk(dir);
+    if (!n || !(n->attr & kDirectory)) return false;
+    const Node* c = child(*n, name);
+    if (!c) return false;
+    out = entry_of(*c);
+    return true;
+  }
+
+  std::unique_ptr<VolumeReader> open_read(const VolumePath& file, VolumeError& error) override {
+    const Node* n = walk(file);
+    error = VolumeError::NotFound;
+    if (!n || (n->attr & kDirectory) || n->ordinal < 0) return nullptr;
+    error = VolumeError::Damaged;
+    const std::string source = "/proc/self/fd/" + std::to_string(fd_);
+    if (is_zip() && n->method >= 1 && n->method <= kLastOldMethod)
+      return read_with_unzip(source, n->stored_name, n->size);
+    if (tree_.stream_only) {
+      if (!cache_) cache_ = std::make_unique<UnpackCache>(source, tree_.patches, tree_.total, kCacheCap);
+      if (auto r = cache_->open(n->ordinal, n->size)) return r;
+    }
+    auto r = read_member(source, tree_.patches, n->ordinal, n->size);
+    if (r) error = VolumeError::None;
+    return r;
+  }
+
+  std::unique_ptr<VolumeWriter> create(const VolumePath&, VolumeError& error) override {
+    error = VolumeError::AccessDenied;
+    return nullptr;
+  }
+  VolumeError rename(const VolumePath&, const VolumePath&) override { return VolumeError::AccessDenied; }
+  VolumeError remove(const VolumePath&) override { return VolumeError::AccessDenied; }
+  VolumeError make_dir(const VolumePath&) override { return VolumeError::AccessDenied; }
+  VolumeError remove_dir(const VolumePath&) override { return VolumeError::AccessDenied; }
+  VolumeError set_attributes(const VolumePath&, uint8_t) override { return VolumeError::AccessDenied; }
+  VolumeError set_time(const VolumePath&, uint16_t, uint16_t) override { return VolumeError::AccessDenied; }
+
+  // The archive's own size is what the drive holds; nothing is free.
+  void fat_info(FatInfo& info, uint64_t& free_bytes) override {
+    constexpr uint64_t kSector = 512;
+    uint64_t spc = 1;
+    const uint64_t size = uint64_t(tree_.identity.size);
+    while (spc < 128 && (size + spc * kSector - 1) / (spc * kSector) > UINT16_MAX) spc <<= 1;
+    info.bytes_per_sector = kSector;
+    info.sectors_per_cluster = uint8_t(spc);
+    info.clusters = uint16_t(std::min<uint64_t>((size + spc * kSector - 1) / (spc * kSector), UINT16_MAX));
+    info.fat_id = 0xF8;
+    free_bytes = 0;
+  }
+
+ private:
+  bool is_zip() const { return (tree_.format & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_ZIP; }
+
+  static VolumeEntry entry_of(const Node& n) {
+    VolumeEntry e;
+    e.name = std::string(n.dos.view());
+    e.attr = n.attr;
+    e.time = n.time;
+    e.date = n.date;
+    e.size = n.size;
+    e.id = n.id;
+    e.long_name = n.long_name;
+    return e;
+  }
+
+  const Node* child(const Node& dir, std::string_view name) const {
+    const std::string up = dos_upper(name);
+    const ShortName want = ShortName::of(up);
+    if (!want.c[0]) return nullptr;
+    auto it = std::lower_bound(dir.children.begin(), dir.children.end(), want,
+                               [&](uint32_t c, const ShortName& w) { return tree_.nodes[c].dos < w; });
+    return it != dir.children.end() && tree_.nodes[*it].dos == want ? &tree_.nodes[*it] : nullptr;
+  }
+
+  const Node* walk(const VolumePath& path) const {
+    if (tree_.nodes.empty()) return nullptr;
+    const Node* n = &tree_.nodes[0];
+    for (const std::string& part : path) {
+      if (!(n->attr & kDirectory)) return nullptr;
+      n = child(*n, part);
+      if (!n) return nullptr;
+    }
+    return n;
+  }
+
+  bool build(Tree& t);
+  void carry_over(Tree& t);
+
+  std::string file_;
+  int fd_;
+  Tree tree_;
+  uint64_t next_id_ = 1;
+  std::unique_ptr<UnpackCache> cache_;
+};
+
+bool ArchiveVolume::build(Tree& t) {
+  struct stat st;
+  if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  t.identity = identity_of(st);
+  // An LZH is known by its headers before the general reader sees it.
+  std::vector<StoredHeader> stored;
+  auto patches = std::make_shared<BytePatches>();
+  bool have_stored = read_lzh_headers(fd_, stored, *patches);
+  std::sort(patches->begin(), patches->end());
+  if (have_stored && !patches->empty()) t.patches = patches;
+  Utf8Names utf8;
+  ArchiveSession s("/proc/self/fd/" + std::to_string(fd_), t.patches.get());
+  if (!s.ok()) return false;
+  t.nodes.emplace_back();
+  t.nodes[0].attr = kDirectory;
+  pack_dos_time(st.st_mtime, t.nodes[0].time, t.nodes[0].date);
+  // Children by long name while the tree grows.
+  std::vector<std::unordered_map<std::string, uint32_t>> by_name(1);
+  bool asked = false;
+  archive_entry* e;
+  std::vector<std::string> parts;
+  int64_t ordinal = -1;
+  for (;;) {
+    const int r = archive_read_next_header(s.get(), &e);
+    if (r == ARCHIVE_EOF) break;
+    if (r < ARCHIVE_WARN) {
+      if (ordinal < 0) return false;  // nothing recognised: no archive
+      break;                          // damaged past here: what was read shows
+    }
+    ++ordinal;
+    if (!asked) {
+      asked = true;
+      t.format = archive_format(s.get());
+      t.stream_only = *format_flag(t.format) || archive_filter_count(s.get()) > 1;
+      const int base = t.format & ARCHIVE_FORMAT_BASE_MASK;
+      if (base == ARCHIVE_FORMAT_ZIP)
+        have_stored = read_zip_headers(fd_, stored);
+      else if (base != ARCHIVE_FORMAT_LHA)
+        have_stored = false;
+    }
+    const StoredHeader* h = have_stored && size_t(ordinal) < stored.size() ? &stored[size_t(ordinal)] : nullptr;
+    const mode_t type = archive_entry_filetype(e);
+    // Links are never followed, and name nothing here.
+    if (archive_entry_hardlink(e) || (type != AE_IFREG && type != AE_IFDIR)) continue;
+    std::string name;
+    if (h && !h->name.empty()) {
+      name = h->utf8 ? h->name : cp437_to_utf8(h->name);
+    } else if (const char* u = archive_entry_pathname_utf8(e)) {
+      name = u;
+    } else if (const char* raw = archive_entry_pathname(e)) {
+      name = cp437_to_utf8(raw);
+    }
+    if (!safe_parts(name, parts)) continue;
+    uint32_t at = 0;
+    for (size_t i = 0; i < parts.size(); ++i) {
+      auto found = by_name[at].find(parts[i]);
+      const bool last = i + 1 == parts.size();
+      if (found != by_name[at].end() && (!last || (t.nodes[found->second].attr & kDirectory) == (type == AE_IFDIR ? kDirectory : 0))) {
+        at = found->second;
+        if (!(t.nodes[at].attr & kDirectory)) break;  // a file in the way of a path
+        if (!last) continue;
+      } else {
+        if (found != by_name[at].end()) break;  // a file and a directory of one name: the first stays
+        const uint32_t n = uint32_t(t.nodes.size());
+        t.nodes.emplace_back();
+        by_name.emplace_back();
+        t.nodes[n].long_name = parts[i];
+        t.nodes[n].attr = kDirectory;
+        t.nodes[n].time = t.nodes[0].time;
+        t.nodes[n].date = t.nodes[0].date;
+        t.nodes[at].children.push_back(n);
+        by_name[at].emplace(parts[i], n);
+        at = n;
+        if (!last) continue;
+      }
+      // The member itself; a later one of the same name replaces it, as unpacking would.
+      Node& node = t.nodes[at];
+      node.ordinal = type == AE_IFDIR ? -1 : ordinal;
+      const int64_t size = type == AE_IFDIR ? 0 : std::max<int64_t>(0, archive_entry_size(e));
+      node.size = uint32_t(std::min<int64_t>(size, UINT32_MAX));
+      if (type == AE_IFREG) t.total += uint64_t(size);
+      uint8_t attr = type == AE_IFDIR ? kDirectory : 0;
+      if (h && h->has_attr) {
+        attr |= h->attr & kDosBits;
+      } else if (type == AE_IFREG && !(archive_entry_perm(e) & S_IWUSR)) {
+        attr |= kReadOnly;
+      }
+      node.attr = attr;
+      if (h && h->has_dos_time) {
+        node.time = h->time;
+        node.date = h->date;
+      } else {
+        pack_dos_time(archive_entry_mtime(e), node.time, node.date);
+      }
+      node.method = h ? h->method : 0;
+      node.stored_name = h ? h->raw_name : std::string();
+    }
+  }
+  return true;
+}
+
+// Short names for every directory's children, those a member had before
+// kept; ids kept for the same paths.
+void ArchiveVolume::carry_over(Tree& t) {
+  std::map<std::string, std::pair<ShortName, uint64_t>> before;
+  std::vector<std::pair<uint32_t, std::string>> todo{{0u, std::string()}};
+  if (!tree_.nodes.empty()) {
+    while (!todo.empty()) {
+      auto [n, path] = todo.back();
+      todo.pop_back();
+      for (uint32_t c : tree_.nodes[n].children) {
+        std::string p = path + "/" + tree_.nodes[c].long_name;
+        before[p] = {tree_.nodes[c].dos, tree_.nodes[c].id};
+        todo.emplace_back(c, p);
+      }
+    }
+  }
+  todo = {{0u, std::string()}};
+  while (!todo.empty()) {
+    auto [n, path] = todo.back();
+    todo.pop_back();
+    std::vector<uint32_t>& kids = t.nodes[n].children;
+    std::sort(kids.begin(), kids.end(),
+              [&](uint32_t a, uint32_t b) { return t.nodes[a].long_name < t.nodes[b].long_name; });
+    std::string pool;
+    std::vector<uint32_t> offsets;
+    std::vector<ShortName> kept(kids.size()), out(kids.size());
+    bool any_kept = false;
+    for (size_t i = 0; i < kids.size(); ++i) {
+      Node& k = t.nodes[kids[i]];
+      offsets.push_back(uint32_t(pool.size()));
+      pool += k.long_name;
+      pool += '\0';
+      auto b = before.find(path + "/" + k.long_name);
+      if (b != before.end()) {
+        kept[i] = b->second.first;
+        k.id = b->second.second;
+        any_kept = true;
+      } else {
+        k.id = next_id_++;
+      }
+    }
+    short_names(pool.data(), offsets.data(), kids.size(), -1, out.data(), any_kept ? kept.data() : nullptr);
+    for (size_t i = 0; i < kids.size(); ++i) {
+      t.nodes[kids[i]].dos = out[i];
+      if (t.nodes[kids[i]].attr & kDirectory) todo.emplace_back(kids[i], path + "/" + t.nodes[kids[i]].long_name);
+    }
+    std::sort(kids.begin(), kids.end(), [&](uint32_t a, uint32_t b) { return t.nodes[a].dos < t.nodes[b].dos; });
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<Volume> open_archive_volume(const std::string& host_file) {
+  const int fd = ::open(host_file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  auto v = std::make_unique<ArchiveVolume>(host_file, fd);
+  if (!v->scan()) return nullptr;
+  return v;
+}
+
+}  // namespace host::dosfs

@@ -1,0 +1,16 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "host/dosfs/volume.h"
+
+namespace host::dosfs {
+
+// The file as a volume, by what its content is; null when no kind of volume
+// reads it.
+std::unique_ptr<Volume> open_volume(const std::string& host_file);
+
+// The kinds of file a drive can be, for the message that refuses another.
+std::string volume_formats();
+
+}  // namespace host::dosfs
