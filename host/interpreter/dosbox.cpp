@@ -95,6 +95,10 @@ bool dosbox_config(const DosboxRun& run, std::string& text, std::string& error) 
       error = "Cannot mount " + m.host_dir + " in DOSBox\n";
       return false;
     }
+    if (m.cd_image) {
+      out += std::string("IMGMOUNT ") + m.letter + " \"" + s + "\" -t iso\n";
+      continue;
+    }
     if (s.empty() || s.back() != '/') s += '/';
     out += std::string("MOUNT ") + m.letter + " \"" + s + "\"\n";
   }
@@ -231,8 +235,10 @@ int run_in_dosbox(DosFs& dos, HostPaths& paths, const std::string& host_file, co
   DosboxRun run;
   std::string config, error;
   int status = -1;
-  if (!plan_dosbox_run(dos, paths, host_file, dos_name, args, dir + "/link", run, error) ||
-      !dosbox_config(run, config, error)) {
+  const bool planned = host_file.empty()
+                           ? plan_volume_run(dos, paths, dos_name, args, dir + "/unpacked", run, error)
+                           : plan_dosbox_run(dos, paths, host_file, dos_name, args, dir + "/link", run, error);
+  if (!planned || !dosbox_config(run, config, error)) {
     session.print(error);
   } else {
     const std::string conf = dir + "/dosbox.conf", log = dir + "/dosbox.log";

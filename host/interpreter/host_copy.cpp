@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
+#include <functional>
 #include <cerrno>
 
 #include "host/common/temporary_files.h"
@@ -34,7 +37,11 @@ int create_temporary(int dir, std::string& name) {
   return -1;
 }
 
-CopyFailure write_copy(int in, const struct stat& src, const struct stat* old, const WriteTarget& target) {
+// Reads the next bytes of the source: how many, 0 at its end, -1 on failure.
+using ReadSource = std::function<long(char*, size_t)>;
+
+CopyFailure write_copy(const ReadSource& read_source, const timespec& mtime, const struct stat* old,
+                       const WriteTarget& target) {
   const int dir = target.dir_fd;
   std::string temp;
   int out, guard = -1;
@@ -48,8 +55,7 @@ CopyFailure write_copy(int in, const struct stat& src, const struct stat* old, c
   CopyFailure result = CopyFailure::None;
   char buf[kChunk];
   for (;;) {
-    ssize_t n = read(in, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
+    const long n = read_source(buf, sizeof buf);
     if (n < 0) {
       result = CopyFailure::CreationError;
       break;
@@ -62,7 +68,7 @@ CopyFailure write_copy(int in, const struct stat& src, const struct stat* old, c
   }
   if (result == CopyFailure::None && old) fchmod(out, old->st_mode & 07777);
   if (result == CopyFailure::None) {
-    struct timespec times[2] = {{0, UTIME_OMIT}, src.st_mtim};
+    struct timespec times[2] = {{0, UTIME_OMIT}, mtime};
     futimens(out, times);
     if (fsync(out) != 0) result = failure_of(errno);
   }
@@ -103,9 +109,33 @@ CopyFailure copy_host_file(const std::string& source, const WriteTarget& target)
     close(in);
     return CopyFailure::AccessDenied;
   }
-  CopyFailure result = write_copy(in, src, replacing ? &old : nullptr, target);
+  auto read_fd = [in](char* buf, size_t n) -> long {
+    ssize_t got;
+    do got = read(in, buf, n);
+    while (got < 0 && errno == EINTR);
+    return long(got);
+  };
+  CopyFailure result = write_copy(read_fd, src.st_mtim, replacing ? &old : nullptr, target);
   close(in);
   return result;
+}
+
+CopyFailure copy_stream(DosFs& dos, int handle, const timespec& mtime, const WriteTarget& target) {
+  struct Closer {
+    int fd;
+    ~Closer() { close(fd); }
+  } dir_closer{target.dir_fd};
+  struct stat old {};
+  const bool replacing = fstatat(target.dir_fd, target.name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+  if (replacing) {
+    if (S_ISLNK(old.st_mode)) return CopyFailure::AccessDenied;
+    if (!S_ISREG(old.st_mode)) return CopyFailure::NotAFile;
+    if (!(old.st_mode & S_IWUSR)) return CopyFailure::AccessDenied;
+  }
+  auto read_stream = [&dos, handle](char* buf, size_t n) -> long {
+    return dos.read_block(handle, buf, int(std::min<size_t>(n, INT32_MAX)));
+  };
+  return write_copy(read_stream, mtime, replacing ? &old : nullptr, target);
 }
 
 }  // namespace host::interpreter
