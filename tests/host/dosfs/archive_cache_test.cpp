@@ -1,0 +1,81 @@
+// Archives read only from their start (solid 7z, compressed TAR): unpacked
+// once into a private cache on the first read, which goes with the drive.
+#include <dirent.h>
+#include <stdlib.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/dosfs/drives.h"
+#include "support/machine.h"
+
+namespace host::dosfs {
+namespace {
+
+using kob::test::TempDir;
+
+int cache_dirs(const std::string& dir) {
+  int n = 0;
+  DIR* d = opendir(dir.c_str());
+  if (!d) return -1;
+  while (dirent* e = readdir(d)) n += std::string(e->d_name).rfind("kob-unpack-", 0) == 0;
+  closedir(d);
+  return n;
+}
+
+std::string read_all(Drives& drives, const char* path) {
+  const int h = drives.open(path, StreamMode::ReadBinary);
+  if (h < 0) return "<not opened>";
+  std::string out;
+  char buf[4096];
+  for (int n; (n = drives.read_block(h, buf, sizeof buf)) > 0;) out.append(buf, size_t(n));
+  drives.close(h);
+  return out;
+}
+
+struct Case {
+  const char* tool;
+  const char* file;
+  const char* command;  // run in the members' directory; %s is the archive
+};
+
+class ArchiveCacheTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ArchiveCacheTest, FirstReadUnpacksOnceAndTheCacheGoesWithTheDrive) {
+  const Case c = GetParam();
+  if (system((std::string("command -v ") + c.tool + " >/dev/null").c_str()) != 0) GTEST_SKIP() << "no " << c.tool;
+  TempDir disk, tmp;
+  disk.write("m/one.txt", "first member\n");
+  disk.write("m/sub/two.txt", std::string(100000, 'x'));
+  disk.write("m/three.txt", "last member\n");
+  const std::string archive = disk.path() + "/" + c.file;
+  char command[1024];
+  snprintf(command, sizeof command, c.command, archive.c_str());
+  ASSERT_EQ(system(("cd '" + disk.path() + "/m' && " + command + " >/dev/null").c_str()), 0);
+  const char* old_tmp = getenv("TMPDIR");
+  const std::string saved = old_tmp ? old_tmp : "";
+  setenv("TMPDIR", tmp.path().c_str(), 1);
+  {
+    Drives::Config cfg;
+    cfg.roots['C'] = disk.path();
+    cfg.roots['E'] = archive;
+    cfg.cwd = disk.path();
+    Drives drives(cfg);
+    EXPECT_EQ(cache_dirs(tmp.path()), 0);  // listing unpacks nothing
+    EXPECT_EQ(read_all(drives, "E:\\THREE.TXT"), "last member\n");
+    EXPECT_EQ(cache_dirs(tmp.path()), 1);
+    EXPECT_EQ(read_all(drives, "E:\\ONE.TXT"), "first member\n");
+    EXPECT_EQ(read_all(drives, "E:\\SUB\\TWO.TXT"), std::string(100000, 'x'));
+    EXPECT_EQ(cache_dirs(tmp.path()), 1);
+  }
+  EXPECT_EQ(cache_dirs(tmp.path()), 0);
+  if (old_tmp) setenv("TMPDIR", saved.c_str(), 1); else unsetenv("TMPDIR");
+}
+
+INSTANTIATE_TEST_SUITE_P(StreamOnly, ArchiveCacheTest,
+                         ::testing::Values(Case{"7zz", "solid.7z", "7zz a -ms=on -bd '%s' one.txt sub three.txt"},
+                                           Case{"tar", "set.tar.gz", "tar czf '%s' one.txt sub three.txt"}));
+
+}  // namespace
+}  // namespace host::dosfs
