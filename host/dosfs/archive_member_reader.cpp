@@ -32,20 +32,10 @@ constexpr size_t kBlock = 1 << 16;
 
 class ArchiveReader final : public VolumeReader {
  public:
-  // The archive is held open: a replaced one is still read as it was.
-  ArchiveReader(const std::string& path, std::shared_ptr<const BytePatches> patches, int64_t ordinal, uint32_t size)
-      : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)),
-        path_("/proc/self/fd/" + std::to_string(fd_)),
-        patches_(std::move(patches)),
-        ordinal_(ordinal),
-        size_(size) {}
-  ~ArchiveReader() override {
-    session_.reset();
-    if (fd_ >= 0) ::close(fd_);
-  }
+  ArchiveReader(SharedArchive archive, int64_t ordinal, uint32_t size)
+      : archive_(std::move(archive)), ordinal_(ordinal), size_(size) {}
   bool start() {
-    if (fd_ < 0) return false;
-    session_ = std::make_unique<ArchiveSession>(path_, patches_.get());
+    session_ = std::make_unique<ArchiveSession>(*archive_);
     pos_ = 0;
     if (!session_->ok()) return false;
     Utf8Names names;
@@ -74,9 +64,7 @@ class ArchiveReader final : public VolumeReader {
   }
 
  private:
-  int fd_;
-  std::string path_;
-  std::shared_ptr<const BytePatches> patches_;
+  SharedArchive archive_;
   int64_t ordinal_;
   uint32_t size_, pos_ = 0;
   std::unique_ptr<ArchiveSession> session_;
@@ -143,12 +131,10 @@ std::string literal_pattern(const std::string& name) {
 
 }  // namespace
 
-ArchiveSession::ArchiveSession(const std::string& path, const BytePatches* patches)
-    : a_(archive_read_new()), patches_(patches) {
-  if (!a_) return;
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+ArchiveSession::ArchiveSession(const ArchiveFile& file)
+    : a_(archive_read_new()), fd_(file.fd.get()), patches_(file.patches.get()) {
   struct stat st;
-  if (fd_ < 0 || fstat(fd_, &st) != 0) return;
+  if (!a_ || fd_ < 0 || fstat(fd_, &st) != 0) return;
   size_ = st.st_size;
   buf_ = std::make_unique<char[]>(kBlock);
   // Each format by name: the catch-all would bring in XML and Unicode libraries.
@@ -173,7 +159,6 @@ ArchiveSession::ArchiveSession(const std::string& path, const BytePatches* patch
 
 ArchiveSession::~ArchiveSession() {
   if (a_) archive_read_free(a_);
-  if (fd_ >= 0) ::close(fd_);
 }
 
 la_ssize_t ArchiveSession::read_cb(struct archive*, void* self, const void** buf) {
@@ -207,9 +192,8 @@ la_int64_t ArchiveSession::seek_cb(struct archive*, void* self, la_int64_t offse
   return s->pos_;
 }
 
-std::unique_ptr<VolumeReader> read_member(const std::string& archive_path, std::shared_ptr<const BytePatches> patches,
-                                          int64_t ordinal, uint32_t size) {
-  auto r = std::make_unique<ArchiveReader>(archive_path, std::move(patches), ordinal, size);
+std::unique_ptr<VolumeReader> read_member(SharedArchive archive, int64_t ordinal, uint32_t size) {
+  auto r = std::make_unique<ArchiveReader>(std::move(archive), ordinal, size);
   if (!r->start()) return nullptr;
   return r;
 }
@@ -218,13 +202,17 @@ std::unique_ptr<VolumeReader> file_member_reader(int fd, uint32_t size) {
   return std::make_unique<FileReader>(fd, size);
 }
 
-std::unique_ptr<VolumeReader> read_with_unzip(const std::string& archive_path, const std::string& stored_name,
+std::unique_ptr<VolumeReader> read_with_unzip(const ArchiveFile& archive, const std::string& stored_name,
                                               uint32_t size) {
   const std::string unzip = common::find_on_path("unzip", common::PathDirs::AbsoluteOnly);
   if (unzip.empty() || stored_name.empty()) return nullptr;
-  // The child reads the archive this process holds open, by its descriptor's path.
-  std::string source = archive_path;
-  if (source.rfind("/proc/self/", 0) == 0) source = "/proc/" + std::to_string(getpid()) + source.substr(10);
+  // The child reads the archive by its path: one replaced meanwhile is told
+  // by its size, and by the member's, which must come out whole.
+  struct stat held, now;
+  if (fstat(archive.fd.get(), &held) != 0 || stat(archive.path.c_str(), &now) != 0 || held.st_ino != now.st_ino ||
+      held.st_dev != now.st_dev || held.st_size != now.st_size)
+    return nullptr;
+  std::string source = archive.path;
   int out[2];
   if (pipe2(out, O_CLOEXEC) != 0) return nullptr;
   posix_spawn_file_actions_t files;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "host/common/unique_fd.h"
 #include "host/dosfs/archive_headers.h"
 #include "host/dosfs/volume.h"
 
@@ -25,11 +26,20 @@ class Utf8Names {
   locale_t old_ = locale_t(0);
 };
 
+// The archive file as one scan found it, held open by the volume and every
+// reader of it: a replaced archive is still read as it was until they let go.
+struct ArchiveFile {
+  common::UniqueFd fd;
+  std::string path;  // where it was found, for a program that reads it too
+  std::shared_ptr<const BytePatches> patches;  // what the general reader is shown otherwise
+};
+using SharedArchive = std::shared_ptr<const ArchiveFile>;
+
 // An archive opened to read, with the formats and options of the volumes;
-// patches, when given (sorted), change what the reader is shown of the file.
+// it reads by offset, so that many sessions share one descriptor.
 class ArchiveSession {
  public:
-  explicit ArchiveSession(const std::string& path, const BytePatches* patches = nullptr);
+  explicit ArchiveSession(const ArchiveFile& file);
   ~ArchiveSession();
   ArchiveSession(const ArchiveSession&) = delete;
   ArchiveSession& operator=(const ArchiveSession&) = delete;
@@ -42,20 +52,19 @@ class ArchiveSession {
   static la_int64_t seek_cb(struct archive*, void* self, la_int64_t offset, int whence);
   struct archive* a_;
   bool ok_ = false;
-  int fd_ = -1;
+  int fd_;
   int64_t pos_ = 0, size_ = 0;
   const BytePatches* patches_;
   std::unique_ptr<char[]> buf_;
 };
 
 // The member at ordinal (its place among the archive's headers), read from the archive.
-std::unique_ptr<VolumeReader> read_member(const std::string& archive_path, std::shared_ptr<const BytePatches> patches,
-                                          int64_t ordinal, uint32_t size);
+std::unique_ptr<VolumeReader> read_member(SharedArchive archive, int64_t ordinal, uint32_t size);
 // A member unpacked into a file of its own, open as fd (which the reader closes).
 std::unique_ptr<VolumeReader> file_member_reader(int fd, uint32_t size);
 // A ZIP member in a method of PKZIP 1.x, read through Info-ZIP's unzip when
 // it is installed; null otherwise.
-std::unique_ptr<VolumeReader> read_with_unzip(const std::string& archive_path, const std::string& stored_name,
+std::unique_ptr<VolumeReader> read_with_unzip(const ArchiveFile& archive, const std::string& stored_name,
                                               uint32_t size);
 
 }  // namespace host::dosfs

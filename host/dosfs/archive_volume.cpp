@@ -68,7 +68,7 @@ struct Tree {
   int format = 0;
   bool stream_only = false;  // members are reached only by reading all before them
   uint64_t total = 0;        // bytes of all members
-  std::shared_ptr<const BytePatches> patches;  // what the general reader is shown otherwise
+  SharedArchive file;  // the archive as this scan read it
 };
 
 const char* format_flag(int format) {
@@ -99,8 +99,8 @@ bool safe_parts(std::string_view path, std::vector<std::string>& parts) {
 // then is a file there. Past the cap, members are read from the archive.
 class UnpackCache {
  public:
-  UnpackCache(std::string source, std::shared_ptr<const BytePatches> patches, uint64_t total, uint64_t cap)
-      : source_(std::move(source)), patches_(std::move(patches)), fits_(total <= cap), cap_(cap) {}
+  UnpackCache(SharedArchive archive, uint64_t total, uint64_t cap)
+      : archive_(std::move(archive)), fits_(total <= cap), cap_(cap) {}
 
   std::unique_ptr<VolumeReader> open(int64_t ordinal, uint32_t size) {
     if (!fits_) return nullptr;
@@ -116,7 +116,7 @@ class UnpackCache {
   bool unpack() {
     dir_ = std::make_unique<common::PrivateDirectory>("kob-unpack-");
     if (dir_->path().empty()) return false;
-    ArchiveSession s(source_, patches_.get());
+    ArchiveSession s(*archive_);
     if (!s.ok()) return false;
     archive_entry* e;
     uint64_t written = 0;
@@ -139,8 +139,7 @@ class UnpackCache {
     }
   }
 
-  std::string source_;
-  std::shared_ptr<const BytePatches> patches_;
+  SharedArchive archive_;
   bool fits_, unpacked_ = false;
   uint64_t cap_;
   std::unique_ptr<common::PrivateDirectory> dir_;
@@ -148,12 +147,12 @@ class UnpackCache {
 
 class ArchiveVolume final : public Volume {
  public:
-  ArchiveVolume(std::string file, int fd) : file_(std::move(file)), fd_(fd) {}
-  ~ArchiveVolume() override { ::close(fd_); }
+  explicit ArchiveVolume(std::string file) : file_(std::move(file)) {}
 
-  bool scan() {
+  // Reads the archive open as fd; false leaves the volume as it was.
+  bool scan(common::UniqueFd fd) {
     Tree t;
-    if (!build(t)) return false;
+    if (!build(t, std::move(fd))) return false;
     carry_over(t);
     tree_ = std::move(t);
     cache_.reset();
@@ -171,16 +170,8 @@ class ArchiveVolume final : public Volume {
     if (stat(file_.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || identity_of(st) == tree_.identity) return;
     // Replaced or changed: the new file is read; one that is no archive now
     // leaves the drive showing what it held.
-    const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return;
-    const int old = fd_;
-    fd_ = fd;
-    if (scan()) {
-      ::close(old);
-    } else {
-      ::close(fd);
-      fd_ = old;
-    }
+    common::UniqueFd fd(::open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (fd.valid()) scan(std::move(fd));
   }
 
   bool list(const VolumePath& dir, std::vector<VolumeEntry>& out) override {
@@ -206,14 +197,19 @@ class ArchiveVolume final : public Volume {
     error = VolumeError::NotFound;
     if (!n || (n->attr & kDirectory) || n->ordinal < 0) return nullptr;
     error = VolumeError::Damaged;
-    const std::string source = "/proc/self/fd/" + std::to_string(fd_);
-    if (is_zip() && n->method >= 1 && n->method <= kLastOldMethod)
-      return read_with_unzip(source, n->stored_name, n->size);
-    if (tree_.stream_only) {
-      if (!cache_) cache_ = std::make_unique<UnpackCache>(source, tree_.patches, tree_.total, kCacheCap);
-      if (auto r = cache_->open(n->ordinal, n->size)) return r;
+    if (is_zip() && n->method >= 1 && n->method <= kLastOldMethod) {
+      auto r = read_with_unzip(*tree_.file, n->stored_name, n->size);
+      if (r) error = VolumeError::None;
+      return r;
     }
-    auto r = read_member(source, tree_.patches, n->ordinal, n->size);
+    if (tree_.stream_only) {
+      if (!cache_) cache_ = std::make_unique<UnpackCache>(tree_.file, tree_.total, kCacheCap);
+      if (auto r = cache_->open(n->ordinal, n->size)) {
+        error = VolumeError::None;
+        return r;
+      }
+    }
+    auto r = read_member(tree_.file, n->ordinal, n->size);
     if (r) error = VolumeError::None;
     return r;
   }
@@ -277,28 +273,32 @@ class ArchiveVolume final : public Volume {
     return n;
   }
 
-  bool build(Tree& t);
+  bool build(Tree& t, common::UniqueFd fd);
   void carry_over(Tree& t);
 
   std::string file_;
-  int fd_;
   Tree tree_;
   uint64_t next_id_ = 1;
   std::unique_ptr<UnpackCache> cache_;
 };
 
-bool ArchiveVolume::build(Tree& t) {
+bool ArchiveVolume::build(Tree& t, common::UniqueFd fd) {
   struct stat st;
-  if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   t.identity = identity_of(st);
   // An LZH is known by its headers before the general reader sees it.
   std::vector<StoredHeader> stored;
   auto patches = std::make_shared<BytePatches>();
-  bool have_stored = read_lzh_headers(fd_, stored, *patches);
+  bool have_stored = read_lzh_headers(fd.get(), stored, *patches);
   std::sort(patches->begin(), patches->end());
-  if (have_stored && !patches->empty()) t.patches = patches;
+  auto file = std::make_shared<ArchiveFile>();
+  file->fd = std::move(fd);
+  file->path = file_;
+  if (have_stored && !patches->empty()) file->patches = patches;
+  t.file = file;
+  const int raw = file->fd.get();
   Utf8Names utf8;
-  ArchiveSession s("/proc/self/fd/" + std::to_string(fd_), t.patches.get());
+  ArchiveSession s(*file);
   if (!s.ok()) return false;
   t.nodes.emplace_back();
   t.nodes[0].attr = kDirectory;
@@ -323,7 +323,7 @@ bool ArchiveVolume::build(Tree& t) {
       t.stream_only = *format_flag(t.format) || archive_filter_count(s.get()) > 1;
       const int base = t.format & ARCHIVE_FORMAT_BASE_MASK;
       if (base == ARCHIVE_FORMAT_ZIP)
-        have_stored = read_zip_headers(fd_, stored);
+        have_stored = read_zip_headers(raw, stored);
       else if (base != ARCHIVE_FORMAT_LHA)
         have_stored = false;
     }
@@ -441,15 +441,10 @@ void ArchiveVolume::carry_over(Tree& t) {
 }  // namespace
 
 std::unique_ptr<Volume> open_archive_volume(const std::string& host_file) {
-  const int fd = ::open(host_file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return nullptr;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return nullptr;
-  }
-  auto v = std::make_unique<ArchiveVolume>(host_file, fd);
-  if (!v->scan()) return nullptr;
+  common::UniqueFd fd(::open(host_file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (!fd.valid()) return nullptr;
+  auto v = std::make_unique<ArchiveVolume>(host_file);
+  if (!v->scan(std::move(fd))) return nullptr;
   return v;
 }
 

@@ -11,6 +11,7 @@
 #include <cerrno>
 
 #include "host/common/temporary_files.h"
+#include "host/common/unique_fd.h"
 #include "host/common/write_all.h"
 
 namespace host::interpreter {
@@ -83,10 +84,7 @@ CopyFailure write_copy(const ReadSource& read_source, const timespec& mtime, con
 }  // namespace
 
 CopyFailure copy_host_file(const std::string& source, const WriteTarget& target) {
-  struct Closer {
-    int fd;
-    ~Closer() { close(fd); }
-  } dir_closer{target.dir_fd};
+  const common::UniqueFd dir_closer(target.dir_fd);
   struct stat src {};
   struct stat old {};
   // The drive layer followed any link within the drive: a link here now was
