@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/dosfs/drives.h"
+#include "host/dosfs/short_names.h"
 #include "support/machine.h"
 #include "tests/host/dosfs/archive_fixtures.h"
 
@@ -190,6 +191,61 @@ TEST_F(ArchiveDriveTest, SelfExtractingZipIsReadPastItsProgram) {
   start(fixture::zip({{"INSIDE.TXT", "inside"}}, std::string("MZ") + std::string(500, '\x90')), "setup.exe");
   EXPECT_EQ(list().count("INSIDE.TXT"), 1u);
   EXPECT_EQ(read("E:\\INSIDE.TXT"), "inside");
+}
+
+TEST_F(ArchiveDriveTest, Utf8NamesGoThroughTheCodePageAndGetShortNames) {
+  Member cafe{"caf\xC3\xA9.txt", "utf8"};
+  cafe.utf8 = true;
+  cafe.dos = false;
+  const std::string long_name = "Gr\xC3\xBC\xC3\x9F" "e an alle.text";
+  Member long_one{long_name, "long"};
+  long_one.utf8 = true;
+  long_one.dos = false;
+  start(fixture::zip({cafe, long_one}));
+  auto seen = list();
+  EXPECT_EQ(seen.count("CAF\x90.TXT"), 1u);
+  // By the rule of host files' short names.
+  EXPECT_EQ(seen.count(short_names({long_name})[0]), 1u);
+  EXPECT_EQ(read("E:\\CAF\x90.TXT"), "utf8");
+  EXPECT_EQ(drives->shown_path("E:\\CAF\x90.TXT"), archive + "/caf\xC3\xA9.txt");
+}
+
+TEST_F(ArchiveDriveTest, AnOldMethodNoReaderCanReadFailsToOpenAndNothingElse) {
+  Member shrunk{"OLD.TXT", "\x01\x02garbage"};
+  shrunk.method = 1;  // shrink, which only Info-ZIP's unzip reads (and this is no shrunk data)
+  start(fixture::zip({shrunk, {"NEW.TXT", "fine"}}));
+  EXPECT_EQ(list().count("OLD.TXT"), 1u);
+  EXPECT_EQ(drives->open("E:\\OLD.TXT", StreamMode::ReadBinary), -1);
+  EXPECT_EQ(read("E:\\NEW.TXT"), "fine");
+}
+
+TEST_F(ArchiveDriveTest, DiskFiguresAreTheArchivesSize) {
+  std::string big(300000, 'b');
+  start(fixture::zip({{"BIG.DAT", big}}));
+  FatInfo info;
+  ASSERT_EQ(drives->fat_info(5, info), 0);  // E:
+  const uint64_t size = uint64_t(big.size()) + 100;  // the headers around it
+  const uint64_t held = uint64_t(info.clusters) * info.sectors_per_cluster * info.bytes_per_sector;
+  EXPECT_GE(held, size - 100);
+  EXPECT_LT(held, size + uint64_t(info.sectors_per_cluster) * info.bytes_per_sector);
+  EXPECT_EQ(info.bytes_per_sector, 512);
+}
+
+TEST_F(ArchiveDriveTest, LinksInAnArchiveAreLeftOut) {
+  disk.mkdir("t");
+  disk.write("t/real.txt", "real");
+  ASSERT_EQ(symlink("/etc/passwd", (disk.path() + "/t/link.txt").c_str()), 0);
+  ASSERT_EQ(link((disk.path() + "/t/real.txt").c_str(), (disk.path() + "/t/hard.txt").c_str()), 0);
+  ASSERT_EQ(system(("cd '" + disk.path() + "/t' && tar cf ../links.tar real.txt hard.txt link.txt").c_str()), 0);
+  Drives::Config c;
+  c.roots['C'] = disk.path();
+  c.roots['E'] = disk.path() + "/links.tar";
+  c.cwd = disk.path();
+  drives = std::make_unique<Drives>(c);
+  auto seen = list();
+  EXPECT_EQ(seen.count("REAL.TXT"), 1u);
+  EXPECT_EQ(seen.count("LINK.TXT"), 0u);
+  EXPECT_EQ(seen.count("HARD.TXT"), 0u);
 }
 
 TEST_F(ArchiveDriveTest, AFileThatIsNoArchiveIsNoDrive) {

@@ -16,6 +16,8 @@ struct Member {
   uint8_t attr = 0x20;
   uint16_t time = 0x6000, date = 0x2A21;  // 12:00:00, 1 January 2001
   bool dos = true;                        // made on DOS (else Unix)
+  bool utf8 = false;                      // the name is UTF-8 (general purpose bit 11)
+  uint16_t method = 0;                    // 0: stored; data is then as packed
 };
 
 inline void put16(std::string& s, uint32_t v) {
@@ -33,8 +35,8 @@ inline std::string zip(const std::vector<Member>& members, const std::string& pr
     const uint32_t crc = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(m.data.data()), uInt(m.data.size())));
     const uint32_t offset = uint32_t(out.size() - prefix.size());
     std::string common;
-    put16(common, 0);  // flags
-    put16(common, 0);  // stored
+    put16(common, m.utf8 ? 0x0800 : 0);
+    put16(common, m.method);
     put16(common, m.time);
     put16(common, m.date);
     put32(common, crc);
