@@ -149,23 +149,48 @@ class ArchiveVolume final : public Volume {
  public:
   explicit ArchiveVolume(std::string file) : file_(std::move(file)) {}
 
+  // Whether the file open as fd is an archive: its first header is read,
+  // and the whole of it only when the drive is first used, so that a drive
+  // not visited costs the start nothing.
+  bool probe(common::UniqueFd fd) {
+    ArchiveFile file;
+    file.fd = std::move(fd);
+    std::vector<StoredHeader> stored;
+    auto patches = std::make_shared<BytePatches>();
+    if (read_lzh_headers(file.fd.get(), stored, *patches)) {
+      std::sort(patches->begin(), patches->end());
+      file.patches = patches;
+    }
+    {
+      ArchiveSession s(file);
+      archive_entry* e;
+      const int r = s.ok() ? archive_read_next_header(s.get(), &e) : ARCHIVE_FATAL;
+      if (r < ARCHIVE_WARN && r != ARCHIVE_EOF) return false;
+      format_ = archive_format(s.get());
+    }
+    pending_ = std::move(file.fd);
+    return true;
+  }
+
   // Reads the archive open as fd; false leaves the volume as it was.
   bool scan(common::UniqueFd fd) {
     Tree t;
     if (!build(t, std::move(fd))) return false;
     carry_over(t);
     tree_ = std::move(t);
+    format_ = tree_.format;
     cache_.reset();
     return true;
   }
 
   Kind kind() const override {
-    return (tree_.format & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_ISO9660 ? Kind::CdImage : Kind::Archive;
+    return (format_ & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_ISO9660 ? Kind::CdImage : Kind::Archive;
   }
   bool read_only() const override { return true; }
   const std::string& host_file() const override { return file_; }
 
   void refresh() override {
+    if (scanned()) return;  // read just now
     struct stat st;
     if (stat(file_.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || identity_of(st) == tree_.identity) return;
     // Replaced or changed: the new file is read; one that is no archive now
@@ -175,6 +200,7 @@ class ArchiveVolume final : public Volume {
   }
 
   bool list(const VolumePath& dir, std::vector<VolumeEntry>& out) override {
+    scanned();
     const Node* n = walk(dir);
     if (!n || !(n->attr & kDirectory)) return false;
     out.clear();
@@ -184,6 +210,7 @@ class ArchiveVolume final : public Volume {
   }
 
   bool find(const VolumePath& dir, std::string_view name, VolumeEntry& out) override {
+    scanned();
     const Node* n = walk(dir);
     if (!n || !(n->attr & kDirectory)) return false;
     const Node* c = child(*n, name);
@@ -193,6 +220,7 @@ class ArchiveVolume final : public Volume {
   }
 
   std::unique_ptr<VolumeReader> open_read(const VolumePath& file, VolumeError& error) override {
+    scanned();
     const Node* n = walk(file);
     error = VolumeError::NotFound;
     if (!n || (n->attr & kDirectory) || n->ordinal < 0) return nullptr;
@@ -227,6 +255,7 @@ class ArchiveVolume final : public Volume {
 
   // The archive's own size is what the drive holds; nothing is free.
   void fat_info(FatInfo& info, uint64_t& free_bytes) override {
+    scanned();
     constexpr uint64_t kSector = 512;
     uint64_t spc = 1;
     const uint64_t size = uint64_t(tree_.identity.size);
@@ -239,6 +268,13 @@ class ArchiveVolume final : public Volume {
   }
 
  private:
+  // The first use reads the archive the probe found: true when it did now.
+  bool scanned() {
+    if (!pending_.valid()) return false;
+    scan(std::move(pending_));
+    return true;
+  }
+
   bool is_zip() const { return (tree_.format & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_ZIP; }
 
   static VolumeEntry entry_of(const Node& n) {
@@ -277,6 +313,8 @@ class ArchiveVolume final : public Volume {
   void carry_over(Tree& t);
 
   std::string file_;
+  common::UniqueFd pending_;  // the archive found, not read yet
+  int format_ = 0;
   Tree tree_;
   uint64_t next_id_ = 1;
   std::unique_ptr<UnpackCache> cache_;
@@ -444,7 +482,7 @@ std::unique_ptr<Volume> open_archive_volume(const std::string& host_file) {
   common::UniqueFd fd(::open(host_file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (!fd.valid()) return nullptr;
   auto v = std::make_unique<ArchiveVolume>(host_file);
-  if (!v->scan(std::move(fd))) return nullptr;
+  if (!v->probe(std::move(fd))) return nullptr;
   return v;
 }
 
