@@ -49,6 +49,12 @@ double first_page(const std::string& root, const std::string& cwd) {
   return ms_since(t);
 }
 
+// The drive's first use reads its listing: done before a figure of reading.
+void list_once(host::dosfs::Drives& d) {
+  host::FindRecord rec;
+  d.find_first("E:\\*.*", 22, rec);
+}
+
 // The member read in blocks into a host file, as COPY does.
 double copy_member(host::dosfs::Drives& d, const char* path, const std::string& out) {
   const auto t = Clock::now();
@@ -94,12 +100,16 @@ int main() {
     auto h = drive(work, work);
     auto z = drive(work + "/data.zip", work);
     auto i = drive(work + "/data.iso", work);
+    list_once(*h);
+    list_once(*z);
+    list_once(*i);
     printf("  COPY of BIG.DAT: host dir %.1f ms, ZIP %.1f ms, ISO %.1f ms\n",
            copy_member(*h, "E:\\DATA\\BIG.DAT", work + "/out1"), copy_member(*z, "E:\\DATA\\BIG.DAT", work + "/out2"),
            copy_member(*i, "E:\\DATA\\BIG.DAT", work + "/out3"));
   }
   {
     auto s = drive(work + "/data.7z", work);
+    list_once(*s);
     const double first = copy_member(*s, "E:\\DATA\\ZLAST.TXT", work + "/out4");
     const double second = copy_member(*s, "E:\\DATA\\ZLAST.TXT", work + "/out5");
     printf("  solid 7z, last member: first read %.1f ms (unpacks once), second read %.1f ms; 7zz x %.1f ms\n", first,

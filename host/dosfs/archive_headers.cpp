@@ -63,6 +63,8 @@ bool read_zip_headers(int fd, std::vector<StoredHeader>& out) {
   // Where the directory really is: a program in front moves it by its own length.
   std::vector<unsigned char> cd(cd_size);
   if (!read_at(fd, end_pos - cd_size, cd.data(), cd_size)) return false;
+  if (le32(e + 16) > end_pos - cd_size) return false;
+  const uint64_t moved = end_pos - cd_size - le32(e + 16);  // what precedes the archive
   out.clear();
   size_t at = 0;
   while (at + kCentralSize <= cd.size() && out.size() < kMaxEntries) {
@@ -75,8 +77,14 @@ bool read_zip_headers(int fd, std::vector<StoredHeader>& out) {
     s.utf8 = le16(h + 8) & kUtf8Flag;
     s.name = s.utf8 ? s.raw_name : with_slashes(s.raw_name);
     s.method = le16(h + 10);
+    s.encrypted = le16(h + 8) & 1;
+    s.packed = le32(h + 20);
+    s.unpacked = le32(h + 24);
+    s.local_at = moved + le32(h + 42);
+    s.made_on = h[5];
     s.has_attr = h[5] == kMadeOnDos;
     s.attr = h[38];
+    s.external = le32(h + 38);
     s.has_dos_time = true;
     s.time = le16(h + 12);
     s.date = le16(h + 14);

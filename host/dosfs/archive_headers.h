@@ -12,6 +12,13 @@ struct StoredHeader {
   std::string name;        // as stored, '/' between directories
   std::string raw_name;    // the bytes as stored, for another reader of the archive
   uint16_t method = 0;     // ZIP: the compression method
+  // ZIP: where the member's local header is in the file (a program in front
+  // counted), its packed and unpacked sizes, and whether it is encrypted.
+  uint64_t local_at = 0;
+  uint32_t packed = 0, unpacked = 0;
+  bool encrypted = false;
+  uint8_t made_on = 0;     // ZIP: the system that made it (0 DOS, 3 Unix)
+  uint32_t external = 0;   // ZIP: the external attributes whole
   bool utf8 = false;       // the name is UTF-8 (the ZIP flag), else code page 437
   bool has_attr = false;   // made on DOS: attr is the DOS attribute byte
   uint8_t attr = 0;

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <vector>
@@ -68,6 +70,83 @@ class ArchiveReader final : public VolumeReader {
   int64_t ordinal_;
   uint32_t size_, pos_ = 0;
   std::unique_ptr<ArchiveSession> session_;
+};
+
+constexpr uint32_t kLocalSignature = 0x04034B50;
+constexpr size_t kLocalSize = 30;
+constexpr uint16_t kStored = 0, kDeflated = 8;
+
+class ZipReader final : public VolumeReader {
+ public:
+  ZipReader(SharedArchive archive, uint64_t data_at, const StoredHeader& h)
+      : archive_(std::move(archive)), data_at_(data_at), packed_(h.packed), size_(h.unpacked), method_(h.method) {}
+  ~ZipReader() override {
+    if (inflating_) inflateEnd(&z_);
+  }
+  bool start() {
+    pos_ = 0;
+    in_at_ = 0;
+    if (method_ == kStored) return packed_ == size_;
+    if (inflating_) inflateEnd(&z_);
+    z_ = z_stream{};
+    inflating_ = inflateInit2(&z_, -MAX_WBITS) == Z_OK;  // raw deflate, as ZIP keeps it
+    return inflating_;
+  }
+  long read(char* buf, size_t capacity) override {
+    const size_t want = std::min<size_t>(capacity, size_ - pos_);
+    if (want == 0) return 0;
+    if (method_ == kStored) {
+      ssize_t n;
+      do n = pread(archive_->fd.get(), buf, want, off_t(data_at_ + pos_));
+      while (n < 0 && errno == EINTR);
+      if (n <= 0) return -1;
+      pos_ += uint32_t(n);
+      return long(n);
+    }
+    z_.next_out = reinterpret_cast<Bytef*>(buf);
+    z_.avail_out = uInt(want);
+    while (z_.avail_out == want) {
+      if (z_.avail_in == 0) {
+        const size_t n = std::min<size_t>(sizeof in_, packed_ - in_at_);
+        ssize_t got;
+        do got = n ? pread(archive_->fd.get(), in_, n, off_t(data_at_ + in_at_)) : 0;
+        while (got < 0 && errno == EINTR);
+        if (got <= 0) return -1;  // the packed data ended before the member
+        in_at_ += uint32_t(got);
+        z_.next_in = in_;
+        z_.avail_in = uInt(got);
+      }
+      const int r = inflate(&z_, Z_NO_FLUSH);
+      if (r != Z_OK && r != Z_STREAM_END) return -1;
+      if (r == Z_STREAM_END) break;
+    }
+    const size_t n = want - z_.avail_out;
+    if (n == 0) return -1;
+    pos_ += uint32_t(n);
+    return long(n);
+  }
+  uint32_t size() const override { return size_; }
+  bool seek(uint32_t pos) override {
+    if (pos > size_) return false;
+    if (method_ == kStored) {
+      pos_ = pos;
+      return true;
+    }
+    if (pos < pos_ && !start()) return false;
+    char skip[16384];
+    while (pos_ < pos)
+      if (read(skip, std::min<size_t>(sizeof skip, pos - pos_)) <= 0) return false;
+    return true;
+  }
+
+ private:
+  SharedArchive archive_;
+  uint64_t data_at_;
+  uint32_t packed_, size_, pos_ = 0, in_at_ = 0;
+  uint16_t method_;
+  z_stream z_{};
+  bool inflating_ = false;
+  Bytef in_[16384];
 };
 
 class FileReader final : public VolumeReader {
@@ -194,6 +273,20 @@ la_int64_t ArchiveSession::seek_cb(struct archive*, void* self, la_int64_t offse
 
 std::unique_ptr<VolumeReader> read_member(SharedArchive archive, int64_t ordinal, uint32_t size) {
   auto r = std::make_unique<ArchiveReader>(std::move(archive), ordinal, size);
+  if (!r->start()) return nullptr;
+  return r;
+}
+
+std::unique_ptr<VolumeReader> read_zip_member(SharedArchive archive, const StoredHeader& h) {
+  if (h.encrypted || (h.method != kStored && h.method != kDeflated) || h.packed == 0xFFFFFFFF ||
+      h.unpacked == 0xFFFFFFFF)
+    return nullptr;
+  unsigned char local[kLocalSize];
+  if (pread(archive->fd.get(), local, sizeof local, off_t(h.local_at)) != ssize_t(sizeof local)) return nullptr;
+  auto le16 = [&](size_t i) { return uint32_t(local[i] | local[i + 1] << 8); };
+  if ((le16(0) | le16(2) << 16) != kLocalSignature) return nullptr;
+  const uint64_t data_at = h.local_at + kLocalSize + le16(26) + le16(28);
+  auto r = std::make_unique<ZipReader>(std::move(archive), data_at, h);
   if (!r->start()) return nullptr;
   return r;
 }

@@ -60,6 +60,10 @@ class ArchiveSession {
 
 // The member at ordinal (its place among the archive's headers), read from the archive.
 std::unique_ptr<VolumeReader> read_member(SharedArchive archive, int64_t ordinal, uint32_t size);
+// A ZIP member stored or deflated, read straight from its place in the file
+// (no walk through the members before it); null when its header is not
+// where the directory says.
+std::unique_ptr<VolumeReader> read_zip_member(SharedArchive archive, const StoredHeader& header);
 // A member unpacked into a file of its own, open as fd (which the reader closes).
 std::unique_ptr<VolumeReader> file_member_reader(int fd, uint32_t size);
 // A ZIP member in a method of PKZIP 1.x, read through Info-ZIP's unzip when

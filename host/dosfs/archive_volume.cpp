@@ -58,6 +58,7 @@ struct Node {
   int64_t ordinal = -1;  // the member's place in the archive; -1: a directory only implied
   uint16_t method = 0;   // ZIP compression method, when known
   std::string stored_name;  // the name as the archive holds it, for a reader of its own
+  std::shared_ptr<const StoredHeader> zip;  // a ZIP member's own header, to read it straight
   std::vector<uint32_t> children;  // sorted by short name
 };
 
@@ -70,6 +71,8 @@ struct Tree {
   uint64_t total = 0;        // bytes of all members
   SharedArchive file;  // the archive as this scan read it
 };
+
+int base_format(int format) { return format & ARCHIVE_FORMAT_BASE_MASK; }
 
 const char* format_flag(int format) {
   switch (format & ARCHIVE_FORMAT_BASE_MASK) {
@@ -237,6 +240,11 @@ class ArchiveVolume final : public Volume {
         return r;
       }
     }
+    if (n->zip)
+      if (auto r = read_zip_member(tree_.file, *n->zip)) {
+        error = VolumeError::None;
+        return r;
+      }
     auto r = read_member(tree_.file, n->ordinal, n->size);
     if (r) error = VolumeError::None;
     return r;
@@ -320,6 +328,36 @@ class ArchiveVolume final : public Volume {
   std::unique_ptr<UnpackCache> cache_;
 };
 
+// One member as a scan found it, from libarchive or from the ZIP directory.
+struct Found {
+  std::string name;  // UTF-8, '/' between directories
+  bool dir = false;
+  bool skipped = false;  // a link or device: never followed, not listed
+  int64_t size = 0;
+  bool read_only = false;
+  time_t mtime = 0;
+  const StoredHeader* stored = nullptr;
+};
+
+// A ZIP's members straight from its central directory: no walk through the
+// local headers. What was made on Unix keeps its mode in the high half of
+// the external attributes, links among them.
+void zip_members(const std::vector<StoredHeader>& stored, std::vector<Found>& out) {
+  for (const StoredHeader& h : stored) {
+    Found f;
+    f.name = h.utf8 ? h.name : cp437_to_utf8(h.name);
+    f.stored = &h;
+    const mode_t mode = mode_t(h.external >> 16);
+    const bool unix_made = h.made_on == 3;
+    f.dir = (!f.name.empty() && f.name.back() == '/') || (h.has_attr && (h.attr & kDirectory)) ||
+            (unix_made && S_ISDIR(mode));
+    f.skipped = unix_made && mode != 0 && !S_ISDIR(mode) && !S_ISREG(mode);
+    f.size = f.dir ? 0 : h.unpacked;
+    f.read_only = unix_made && mode != 0 && !(mode & S_IWUSR);
+    out.push_back(std::move(f));
+  }
+}
+
 bool ArchiveVolume::build(Tree& t, common::UniqueFd fd) {
   struct stat st;
   if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
@@ -335,59 +373,74 @@ bool ArchiveVolume::build(Tree& t, common::UniqueFd fd) {
   if (have_stored && !patches->empty()) file->patches = patches;
   t.file = file;
   const int raw = file->fd.get();
-  Utf8Names utf8;
-  ArchiveSession s(*file);
-  if (!s.ok()) return false;
+  std::vector<Found> found;
+  // A ZIP's directory says everything a listing needs, quicker than the general reader.
+  if (base_format(format_) == ARCHIVE_FORMAT_ZIP && read_zip_headers(raw, stored)) {
+    t.format = format_;
+    zip_members(stored, found);
+  } else {
+    Utf8Names utf8;
+    ArchiveSession s(*file);
+    if (!s.ok()) return false;
+    archive_entry* e;
+    for (int64_t ordinal = 0;; ++ordinal) {
+      const int r = archive_read_next_header(s.get(), &e);
+      if (r == ARCHIVE_EOF) break;
+      if (r < ARCHIVE_WARN) {
+        if (ordinal == 0) return false;  // nothing recognised: no archive
+        break;                           // damaged past here: what was read shows
+      }
+      if (ordinal == 0) {
+        t.format = archive_format(s.get());
+        t.stream_only = *format_flag(t.format) || archive_filter_count(s.get()) > 1;
+        if (base_format(t.format) == ARCHIVE_FORMAT_ZIP && read_zip_headers(raw, stored)) {
+          zip_members(stored, found);
+          break;  // the directory has said everything
+        }
+        if (base_format(t.format) != ARCHIVE_FORMAT_LHA) have_stored = false;
+      }
+      Found f;
+      const StoredHeader* h = have_stored && size_t(ordinal) < stored.size() ? &stored[size_t(ordinal)] : nullptr;
+      const mode_t type = archive_entry_filetype(e);
+      // Links are never followed, and name nothing here.
+      f.skipped = archive_entry_hardlink(e) || (type != AE_IFREG && type != AE_IFDIR);
+      f.dir = type == AE_IFDIR;
+      if (h && !h->name.empty()) {
+        f.name = h->utf8 ? h->name : cp437_to_utf8(h->name);
+      } else if (const char* u = archive_entry_pathname_utf8(e)) {
+        f.name = u;
+      } else if (const char* name = archive_entry_pathname(e)) {
+        f.name = cp437_to_utf8(name);
+      }
+      f.size = f.dir ? 0 : std::max<int64_t>(0, archive_entry_size(e));
+      f.read_only = !(archive_entry_perm(e) & S_IWUSR);
+      f.mtime = archive_entry_mtime(e);
+      f.stored = h;
+      found.push_back(std::move(f));
+    }
+  }
   t.nodes.emplace_back();
   t.nodes[0].attr = kDirectory;
   pack_dos_time(st.st_mtime, t.nodes[0].time, t.nodes[0].date);
   // Children by long name while the tree grows.
   std::vector<std::unordered_map<std::string, uint32_t>> by_name(1);
-  bool asked = false;
-  archive_entry* e;
   std::vector<std::string> parts;
-  int64_t ordinal = -1;
-  for (;;) {
-    const int r = archive_read_next_header(s.get(), &e);
-    if (r == ARCHIVE_EOF) break;
-    if (r < ARCHIVE_WARN) {
-      if (ordinal < 0) return false;  // nothing recognised: no archive
-      break;                          // damaged past here: what was read shows
-    }
-    ++ordinal;
-    if (!asked) {
-      asked = true;
-      t.format = archive_format(s.get());
-      t.stream_only = *format_flag(t.format) || archive_filter_count(s.get()) > 1;
-      const int base = t.format & ARCHIVE_FORMAT_BASE_MASK;
-      if (base == ARCHIVE_FORMAT_ZIP)
-        have_stored = read_zip_headers(raw, stored);
-      else if (base != ARCHIVE_FORMAT_LHA)
-        have_stored = false;
-    }
-    const StoredHeader* h = have_stored && size_t(ordinal) < stored.size() ? &stored[size_t(ordinal)] : nullptr;
-    const mode_t type = archive_entry_filetype(e);
-    // Links are never followed, and name nothing here.
-    if (archive_entry_hardlink(e) || (type != AE_IFREG && type != AE_IFDIR)) continue;
-    std::string name;
-    if (h && !h->name.empty()) {
-      name = h->utf8 ? h->name : cp437_to_utf8(h->name);
-    } else if (const char* u = archive_entry_pathname_utf8(e)) {
-      name = u;
-    } else if (const char* raw = archive_entry_pathname(e)) {
-      name = cp437_to_utf8(raw);
-    }
-    if (!safe_parts(name, parts)) continue;
+  const bool zip = base_format(t.format) == ARCHIVE_FORMAT_ZIP;
+  for (size_t ordinal = 0; ordinal < found.size(); ++ordinal) {
+    const Found& f = found[ordinal];
+    const StoredHeader* h = f.stored;
+    if (f.skipped || !safe_parts(f.name, parts)) continue;
     uint32_t at = 0;
     for (size_t i = 0; i < parts.size(); ++i) {
-      auto found = by_name[at].find(parts[i]);
+      auto known = by_name[at].find(parts[i]);
       const bool last = i + 1 == parts.size();
-      if (found != by_name[at].end() && (!last || (t.nodes[found->second].attr & kDirectory) == (type == AE_IFDIR ? kDirectory : 0))) {
-        at = found->second;
+      if (known != by_name[at].end() &&
+          (!last || (t.nodes[known->second].attr & kDirectory) == (f.dir ? kDirectory : 0))) {
+        at = known->second;
         if (!(t.nodes[at].attr & kDirectory)) break;  // a file in the way of a path
         if (!last) continue;
       } else {
-        if (found != by_name[at].end()) break;  // a file and a directory of one name: the first stays
+        if (known != by_name[at].end()) break;  // a file and a directory of one name: the first stays
         const uint32_t n = uint32_t(t.nodes.size());
         t.nodes.emplace_back();
         by_name.emplace_back();
@@ -402,14 +455,13 @@ bool ArchiveVolume::build(Tree& t, common::UniqueFd fd) {
       }
       // The member itself; a later one of the same name replaces it, as unpacking would.
       Node& node = t.nodes[at];
-      node.ordinal = type == AE_IFDIR ? -1 : ordinal;
-      const int64_t size = type == AE_IFDIR ? 0 : std::max<int64_t>(0, archive_entry_size(e));
-      node.size = uint32_t(std::min<int64_t>(size, UINT32_MAX));
-      if (type == AE_IFREG) t.total += uint64_t(size);
-      uint8_t attr = type == AE_IFDIR ? kDirectory : 0;
+      node.ordinal = f.dir ? -1 : int64_t(ordinal);
+      node.size = uint32_t(std::min<int64_t>(f.size, UINT32_MAX));
+      if (!f.dir) t.total += uint64_t(f.size);
+      uint8_t attr = f.dir ? kDirectory : 0;
       if (h && h->has_attr) {
         attr |= h->attr & kDosBits;
-      } else if (type == AE_IFREG && !(archive_entry_perm(e) & S_IWUSR)) {
+      } else if (!f.dir && f.read_only) {
         attr |= kReadOnly;
       }
       node.attr = attr;
@@ -417,10 +469,11 @@ bool ArchiveVolume::build(Tree& t, common::UniqueFd fd) {
         node.time = h->time;
         node.date = h->date;
       } else {
-        pack_dos_time(archive_entry_mtime(e), node.time, node.date);
+        pack_dos_time(f.mtime, node.time, node.date);
       }
       node.method = h ? h->method : 0;
       node.stored_name = h ? h->raw_name : std::string();
+      node.zip = h && zip ? std::make_shared<StoredHeader>(*h) : nullptr;
     }
   }
   return true;

@@ -126,6 +126,23 @@ TEST_F(ArchiveDriveTest, StreamsReadMembersAndKeepTheirDates) {
   EXPECT_EQ(drives->close(h), 0);
 }
 
+TEST_F(ArchiveDriveTest, DeflatedMembersReadStraightAndSeekBack) {
+  std::string text;
+  for (int i = 0; i < 30000; ++i) text += "line " + std::to_string(i) + "\n";
+  start(fixture::zip({{"A.TXT", "a"}, fixture::deflated("TEXT.TXT", text), {"Z.TXT", "z"}},
+                     std::string("MZ") + std::string(300, '\0')),
+        "setup.exe");
+  EXPECT_EQ(read("E:\\TEXT.TXT"), text);
+  const int h = drives->open("E:\\TEXT.TXT", StreamMode::ReadBinary);
+  ASSERT_GE(h, 0);
+  ASSERT_EQ(drives->set_pos(h, 200000), 0);
+  EXPECT_EQ(drives->read_byte(h), text[200000]);
+  ASSERT_EQ(drives->set_pos(h, 10), 0);
+  EXPECT_EQ(drives->read_byte(h), text[10]);
+  drives->close(h);
+  EXPECT_EQ(read("E:\\Z.TXT"), "z");
+}
+
 TEST_F(ArchiveDriveTest, EveryWriteIsRefusedAndTheArchiveStaysAsItWas) {
   start(fixture::zip(kDosZip));
   struct stat before, after;

@@ -18,7 +18,26 @@ struct Member {
   bool dos = true;                        // made on DOS (else Unix)
   bool utf8 = false;                      // the name is UTF-8 (general purpose bit 11)
   uint16_t method = 0;                    // 0: stored; data is then as packed
+  std::string plain = {};                 // what packed data unpacks to, when not stored
 };
+
+// Raw deflate, as ZIP keeps it.
+inline Member deflated(std::string name, const std::string& plain) {
+  z_stream z{};
+  deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+  std::string out(deflateBound(&z, uLong(plain.size())), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.data()));
+  z.avail_in = uInt(plain.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = uInt(out.size());
+  deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  Member m{std::move(name), out};
+  m.method = 8;
+  m.plain = plain;
+  return m;
+}
 
 inline void put16(std::string& s, uint32_t v) {
   s += char(v & 0xFF);
@@ -32,7 +51,8 @@ inline void put32(std::string& s, uint32_t v) {
 inline std::string zip(const std::vector<Member>& members, const std::string& prefix = {}) {
   std::string out = prefix, central;
   for (const Member& m : members) {
-    const uint32_t crc = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(m.data.data()), uInt(m.data.size())));
+    const std::string& plain = m.method ? m.plain : m.data;
+    const uint32_t crc = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(plain.data()), uInt(plain.size())));
     const uint32_t offset = uint32_t(out.size() - prefix.size());
     std::string common;
     put16(common, m.utf8 ? 0x0800 : 0);
@@ -41,7 +61,7 @@ inline std::string zip(const std::vector<Member>& members, const std::string& pr
     put16(common, m.date);
     put32(common, crc);
     put32(common, uint32_t(m.data.size()));
-    put32(common, uint32_t(m.data.size()));
+    put32(common, uint32_t(plain.size()));
     put16(common, uint32_t(m.name.size()));
     put16(common, 0);
     put32(out, 0x04034B50);
