@@ -151,11 +151,11 @@ class ZipReader final : public VolumeReader {
 
 class FileReader final : public VolumeReader {
  public:
-  FileReader(int fd, uint32_t size) : fd_(fd), size_(size) {}
-  ~FileReader() override { ::close(fd_); }
+  FileReader(std::shared_ptr<const common::UniqueFd> file, uint64_t offset, uint32_t size)
+      : file_(std::move(file)), offset_(offset), size_(size) {}
   long read(char* buf, size_t capacity) override {
     ssize_t n;
-    do n = pread(fd_, buf, std::min<size_t>(capacity, size_ - std::min(pos_, size_)), pos_);
+    do n = pread(file_->get(), buf, std::min<size_t>(capacity, size_ - std::min(pos_, size_)), off_t(offset_ + pos_));
     while (n < 0 && errno == EINTR);
     if (n > 0) pos_ += uint32_t(n);
     return long(n);
@@ -168,7 +168,8 @@ class FileReader final : public VolumeReader {
   }
 
  private:
-  int fd_;
+  std::shared_ptr<const common::UniqueFd> file_;
+  uint64_t offset_;
   uint32_t size_, pos_ = 0;
 };
 
@@ -291,8 +292,9 @@ std::unique_ptr<VolumeReader> read_zip_member(SharedArchive archive, const Store
   return r;
 }
 
-std::unique_ptr<VolumeReader> file_member_reader(int fd, uint32_t size) {
-  return std::make_unique<FileReader>(fd, size);
+std::unique_ptr<VolumeReader> file_member_reader(std::shared_ptr<const common::UniqueFd> file, uint64_t offset,
+                                                 uint32_t size) {
+  return std::make_unique<FileReader>(std::move(file), offset, size);
 }
 
 std::unique_ptr<VolumeReader> read_with_unzip(const ArchiveFile& archive, const std::string& stored_name,

@@ -64,8 +64,9 @@ std::unique_ptr<VolumeReader> read_member(SharedArchive archive, int64_t ordinal
 // (no walk through the members before it); null when its header is not
 // where the directory says.
 std::unique_ptr<VolumeReader> read_zip_member(SharedArchive archive, const StoredHeader& header);
-// A member unpacked into a file of its own, open as fd (which the reader closes).
-std::unique_ptr<VolumeReader> file_member_reader(int fd, uint32_t size);
+// A member unpacked into a file, at offset within it.
+std::unique_ptr<VolumeReader> file_member_reader(std::shared_ptr<const common::UniqueFd> file, uint64_t offset,
+                                                 uint32_t size);
 // A ZIP member in a method of PKZIP 1.x, read through Info-ZIP's unzip when
 // it is installed; null otherwise.
 std::unique_ptr<VolumeReader> read_with_unzip(const ArchiveFile& archive, const std::string& stored_name,

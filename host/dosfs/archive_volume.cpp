@@ -111,14 +111,20 @@ class UnpackCache {
       fits_ = false;
       return nullptr;
     }
-    const int fd = ::open((dir_->path() + "/" + std::to_string(ordinal)).c_str(), O_RDONLY | O_CLOEXEC);
-    return fd < 0 ? nullptr : file_member_reader(fd, size);
+    auto at = offsets_.find(ordinal);
+    return at == offsets_.end() ? nullptr : file_member_reader(file_, at->second, size);
   }
 
  private:
+  // Every member, one after the other, into one file: one file to make
+  // however many members there are.
   bool unpack() {
     dir_ = std::make_unique<common::PrivateDirectory>("kob-unpack-");
     if (dir_->path().empty()) return false;
+    const std::string name = dir_->path() + "/members";
+    auto fd = std::make_shared<common::UniqueFd>(
+        ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!fd->valid()) return false;
     ArchiveSession s(*archive_);
     if (!s.ok()) return false;
     archive_entry* e;
@@ -126,26 +132,27 @@ class UnpackCache {
     std::vector<char> buf(1 << 16);
     for (int64_t i = 0;; ++i) {
       const int r = archive_read_next_header(s.get(), &e);
-      if (r == ARCHIVE_EOF) return true;
+      if (r == ARCHIVE_EOF) break;
       if (r < ARCHIVE_WARN) return false;
       if (archive_entry_filetype(e) != AE_IFREG) continue;
-      const std::string name = dir_->path() + "/" + std::to_string(i);
-      const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-      if (fd < 0) return false;
+      offsets_[i] = written;
       la_ssize_t n;
-      bool good = true;
-      while (good && (n = archive_read_data(s.get(), buf.data(), buf.size())) > 0) {
+      while ((n = archive_read_data(s.get(), buf.data(), buf.size())) > 0) {
         written += uint64_t(n);
-        good = written <= cap_ && common::write_all(fd, buf.data(), size_t(n)) == size_t(n);
+        if (written > cap_ || common::write_all(fd->get(), buf.data(), size_t(n)) != size_t(n)) return false;
       }
-      if (::close(fd) != 0 || !good || n < 0) return false;
+      if (n < 0) return false;
     }
+    file_ = fd;
+    return true;
   }
 
   SharedArchive archive_;
   bool fits_, unpacked_ = false;
   uint64_t cap_;
   std::unique_ptr<common::PrivateDirectory> dir_;
+  std::shared_ptr<const common::UniqueFd> file_;
+  std::unordered_map<int64_t, uint64_t> offsets_;  // where each member's bytes start
 };
 
 class ArchiveVolume final : public Volume {
