@@ -15,7 +15,7 @@ namespace host::interpreter {
 namespace {
 
 constexpr uint64_t kUnpackCap = uint64_t(1) << 30;  // bytes one run may unpack
-constexpr int kDepthMax = 32;
+constexpr int kDepthMax = 32;  // what an ending signal's removal reaches (temporary_files)
 constexpr uint16_t kEverything = 0x16;  // hidden, system and directories too
 constexpr uint8_t kDirectory = 0x10;
 
