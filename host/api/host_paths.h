@@ -45,6 +45,10 @@ class HostPaths {
     host_file = host_path((std::string(1, char('A' + drive)) + ":\\").c_str());
     return host_file.empty() ? DriveKind::None : DriveKind::Directory;
   }
+  // The regular file a DOS path names, open to read (a link within the drive
+  // followed), or -1: opened once and checked as opened, so nothing swapped
+  // in meanwhile is read and no FIFO holds the caller. The caller closes it.
+  virtual int open_to_read(const char* dos_path) = 0;
 };
 
 }  // namespace host

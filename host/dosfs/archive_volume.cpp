@@ -102,8 +102,8 @@ bool safe_parts(std::string_view path, std::vector<std::string>& parts) {
 // then is a file there. Past the cap, members are read from the archive.
 class UnpackCache {
  public:
-  UnpackCache(SharedArchive archive, uint64_t total, uint64_t cap)
-      : archive_(std::move(archive)), fits_(total <= cap), cap_(cap) {}
+  UnpackCache(SharedArchive archive, uint64_t total, uint64_t cap, std::string temp_dir)
+      : archive_(std::move(archive)), fits_(total <= cap), cap_(cap), temp_dir_(std::move(temp_dir)) {}
 
   std::unique_ptr<VolumeReader> open(int64_t ordinal, uint32_t size) {
     if (!fits_) return nullptr;
@@ -119,7 +119,7 @@ class UnpackCache {
   // Every member, one after the other, into one file: one file to make
   // however many members there are.
   bool unpack() {
-    dir_ = std::make_unique<common::PrivateDirectory>("kob-unpack-");
+    dir_ = std::make_unique<common::PrivateDirectory>("kob-unpack-", temp_dir_);
     if (dir_->path().empty()) return false;
     const std::string name = dir_->path() + "/members";
     auto fd = std::make_shared<common::UniqueFd>(
@@ -150,6 +150,7 @@ class UnpackCache {
   SharedArchive archive_;
   bool fits_, unpacked_ = false;
   uint64_t cap_;
+  std::string temp_dir_;
   std::unique_ptr<common::PrivateDirectory> dir_;
   std::shared_ptr<const common::UniqueFd> file_;
   std::unordered_map<int64_t, uint64_t> offsets_;  // where each member's bytes start
@@ -157,7 +158,7 @@ class UnpackCache {
 
 class ArchiveVolume final : public Volume {
  public:
-  explicit ArchiveVolume(std::string file) : file_(std::move(file)) {}
+  ArchiveVolume(std::string file, std::string temp_dir) : file_(std::move(file)), temp_dir_(std::move(temp_dir)) {}
 
   // Whether the file open as fd is an archive: its first header is read,
   // and the whole of it only when the drive is first used, so that a drive
@@ -241,7 +242,7 @@ class ArchiveVolume final : public Volume {
       return r;
     }
     if (tree_.stream_only) {
-      if (!cache_) cache_ = std::make_unique<UnpackCache>(tree_.file, tree_.total, kCacheCap);
+      if (!cache_) cache_ = std::make_unique<UnpackCache>(tree_.file, tree_.total, kCacheCap, temp_dir_);
       if (auto r = cache_->open(n->ordinal, n->size)) {
         error = VolumeError::None;
         return r;
@@ -327,7 +328,7 @@ class ArchiveVolume final : public Volume {
   bool build(Tree& t, common::UniqueFd fd);
   void carry_over(Tree& t);
 
-  std::string file_;
+  std::string file_, temp_dir_;
   common::UniqueFd pending_;  // the archive found, not read yet
   int format_ = 0;
   Tree tree_;
@@ -538,10 +539,10 @@ void ArchiveVolume::carry_over(Tree& t) {
 
 }  // namespace
 
-std::unique_ptr<Volume> open_archive_volume(const std::string& host_file) {
+std::unique_ptr<Volume> open_archive_volume(const std::string& host_file, const std::string& temp_dir) {
   common::UniqueFd fd(::open(host_file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (!fd.valid()) return nullptr;
-  auto v = std::make_unique<ArchiveVolume>(host_file);
+  auto v = std::make_unique<ArchiveVolume>(host_file, temp_dir);
   if (!v->probe(std::move(fd))) return nullptr;
   return v;
 }

@@ -27,15 +27,16 @@ constexpr uint8_t kFixedDiskId = 0xF8;
 
 }  // namespace
 
-Drives::Config Drives::config_from_environment() {
+Drives::Config Drives::config_from(const Settings& settings) {
   Config c;
   c.roots['C'] = "/";
-  for (char l = 'A'; l <= 'Z'; ++l) {
-    std::string var = std::string("KOB_DRIVE_") + l;
-    if (const char* v = getenv(var.c_str()); v && *v) c.roots[l] = v;
-  }
+  for (char l = 'A'; l <= 'Z'; ++l)
+    if (!settings.drive_root(l).empty()) c.roots[l] = settings.drive_root(l);
+  // One the host cannot name (deeper than PATH_MAX, or gone) stays empty:
+  // no drive names it.
   char buf[PATH_MAX];
-  c.cwd = getcwd(buf, sizeof buf) ? buf : "/";
+  if (getcwd(buf, sizeof buf)) c.cwd = buf;
+  c.temp_dir = settings.temp_dir;
   return c;
 }
 
@@ -53,11 +54,11 @@ Drives::Drives(Config config)
       program_ = ProgramFile{true, dst.st_dev, st.st_dev, dst.st_ino, st.st_ino, p.substr(slash + 1)};
   }
   // The drive whose root is the longest prefix of the working directory.
-  std::string cwd = canonical(config_.cwd);
+  const std::string cwd = config_.cwd.empty() ? std::string() : canonical(config_.cwd);
   size_t best = 0;
   int found = -1;
   std::vector<std::string> parts;
-  for (int d = 0; d < kDriveCount; ++d) {
+  for (int d = 0; d < kDriveCount && !cwd.empty(); ++d) {
     if (!drives_[d].mapped || drives_[d].volume || !below(cwd, drives_[d].root, parts)) continue;
     if (found < 0 || drives_[d].root.size() > best) {
       found = d;
@@ -65,6 +66,7 @@ Drives::Drives(Config config)
       drives_[d].cwd = parts;
     }
   }
+  started_in_cwd_ = found >= 0;
   if (found >= 0) {
     current_ = found;
   } else {
@@ -89,7 +91,7 @@ void Drives::open_drive(char l, const std::string& root) {
   std::string r = canonical(root);
   if (stat(r.c_str(), &st) != 0) return;  // no such drive
   if (S_ISREG(st.st_mode)) {
-    auto volume = open_volume(r);
+    auto volume = open_volume(r, config_.temp_dir);
     if (!volume) {
       fprintf(stderr, "kob: %c: %s is no archive or image this can read (it reads %s)\n", l, root.c_str(),
               volume_formats().c_str());

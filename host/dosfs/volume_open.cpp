@@ -7,7 +7,7 @@ namespace host::dosfs {
 namespace {
 
 struct Opener {
-  std::unique_ptr<Volume> (*open)(const std::string&);
+  std::unique_ptr<Volume> (*open)(const std::string& file, const std::string& temp_dir);
   const char* formats;
 };
 
@@ -17,9 +17,9 @@ const Opener kOpeners[] = {
 
 }  // namespace
 
-std::unique_ptr<Volume> open_volume(const std::string& host_file) {
+std::unique_ptr<Volume> open_volume(const std::string& host_file, const std::string& temp_dir) {
   for (const Opener& o : kOpeners)
-    if (auto v = o.open(host_file)) return v;
+    if (auto v = o.open(host_file, temp_dir)) return v;
   return nullptr;
 }
 

@@ -8,7 +8,8 @@ namespace host::dosfs {
 
 // The file as a volume, by what its content is; null when no kind of volume
 // reads it.
-std::unique_ptr<Volume> open_volume(const std::string& host_file);
+// temp_dir is where it may unpack what it must (empty: /tmp).
+std::unique_ptr<Volume> open_volume(const std::string& host_file, const std::string& temp_dir);
 
 // The kinds of file a drive can be, for the message that refuses another.
 std::string volume_formats();

@@ -80,10 +80,7 @@ std::string join_dos(std::string_view dir, std::string_view name) {
 
 // A new file's name obeys the rule of every new name on our drives (8.3,
 // legal characters, no device); a trailing dot is not part of it.
-bool new_file_name(std::string_view name, std::string& out) {
-  if (!host::dosfs::valid_new_name(name, out)) return false;
-  return ascii_upper(std::string_view(out).substr(0, out.find('.'))) != "CLOCK$";
-}
+bool new_file_name(std::string_view name, std::string& out) { return host::dosfs::valid_new_name(name, out); }
 
 std::string basename_of(const std::string& host) {
   size_t slash = host.find_last_of('/');
@@ -165,15 +162,28 @@ int copy_command(DosFs& dos, HostPaths& paths, std::string_view args, Interprete
   for (const std::string* p : {&source_dos, &dest_dos})
     if (char d = drive_letter(*p); d && !drive_exists(dos, d)) return refuse(session, "Invalid drive specification\n");
 
-  // Hidden and system files are not found by COPY's search.
+  // The source is opened once, and everything after reads what was opened.
+  // Hidden and system files are not found by COPY's search; the entry those
+  // bits were read from must be the file open.
   const std::string source = paths.host_path(source_dos.c_str());
+  const int in = paths.open_to_read(source_dos.c_str());
+  struct Closer {
+    int fd;
+    ~Closer() {
+      if (fd >= 0) close(fd);
+    }
+  } in_closer{in};
   const int source_attr = dos.get_attributes(source_dos.c_str());
   struct stat src {};
   // A member of an archive has no host path: it is read through the drive layer.
   const bool from_volume = source.empty() && source_attr >= 0 && !(source_attr & kDirectory) &&
                            kind_of_drive(dos, paths, source_dos) > DriveKind::Directory;
-  if ((source.empty() && !from_volume) || source_attr < 0 || (source_attr & kHiddenOrSystem) ||
-      (!from_volume && (stat(source.c_str(), &src) != 0 || !S_ISREG(src.st_mode))))
+  FileId id;
+  if (!from_volume &&
+      (in < 0 || source.empty() || source_attr < 0 || (source_attr & kHiddenOrSystem) || fstat(in, &src) != 0 ||
+       dos.file_id(source_dos.c_str(), id) != 0 || !(id == FileId{uint64_t(src.st_dev), uint64_t(src.st_ino)})))
+    return refuse(session, "File not found - " + ascii_upper(source_dos) + "\n");
+  if (from_volume && (source_attr & kHiddenOrSystem))
     return refuse(session, "File not found - " + ascii_upper(source_dos) + "\n");
   // What cannot be written, as DOS says of a write-protected place.
   if (read_only_kind(kind_of_drive(dos, paths, dest_dos))) return refuse(session, "Access denied\n");
@@ -204,7 +214,7 @@ int copy_command(DosFs& dos, HostPaths& paths, std::string_view args, Interprete
     case TargetResult::BadName: return refuse(session, "File creation error\n");
     case TargetResult::Outside: return refuse(session, "Access denied\n");
   }
-  if (CopyFailure f = from_volume ? copy_from_volume(dos, source_dos, target) : copy_host_file(source, target);
+  if (CopyFailure f = from_volume ? copy_from_volume(dos, source_dos, target) : copy_host_file(in, target);
       f != CopyFailure::None)
     return refuse(session, message(f));
   session.print(kOneCopied);

@@ -53,14 +53,12 @@ TEST_P(ArchiveCacheTest, FirstReadUnpacksOnceAndTheCacheGoesWithTheDrive) {
   char command[1024];
   snprintf(command, sizeof command, c.command, archive.c_str());
   ASSERT_EQ(system(("cd '" + disk.path() + "/m' && " + command + " >/dev/null").c_str()), 0);
-  const char* old_tmp = getenv("TMPDIR");
-  const std::string saved = old_tmp ? old_tmp : "";
-  setenv("TMPDIR", tmp.path().c_str(), 1);
   {
     Drives::Config cfg;
     cfg.roots['C'] = disk.path();
     cfg.roots['E'] = archive;
     cfg.cwd = disk.path();
+    cfg.temp_dir = tmp.path();
     Drives drives(cfg);
     EXPECT_EQ(cache_dirs(tmp.path()), 0);  // listing unpacks nothing
     EXPECT_EQ(read_all(drives, "E:\\THREE.TXT"), "last member\n");
@@ -70,7 +68,6 @@ TEST_P(ArchiveCacheTest, FirstReadUnpacksOnceAndTheCacheGoesWithTheDrive) {
     EXPECT_EQ(cache_dirs(tmp.path()), 1);
   }
   EXPECT_EQ(cache_dirs(tmp.path()), 0);
-  if (old_tmp) setenv("TMPDIR", saved.c_str(), 1); else unsetenv("TMPDIR");
 }
 
 INSTANTIATE_TEST_SUITE_P(StreamOnly, ArchiveCacheTest,
