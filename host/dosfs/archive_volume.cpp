@@ -32,8 +32,14 @@ namespace {
 
 constexpr uint64_t kCacheCap = uint64_t(1) << 30;  // what a whole unpack may take
 constexpr uint8_t kDosBits = kReadOnly | kHidden | kSystem | kArchive;
-// ZIP methods of PKZIP 1.x (shrink, reduce, implode) that the general reader lacks.
-constexpr uint16_t kLastOldMethod = 6;
+// The ZIP methods the general reader knows (stored, deflate, bzip2, LZMA,
+// zstd, xz, PPMd, and AES around one of them); others (PKZIP 1.x's shrink,
+// reduce and implode, deflate64) go to Info-ZIP's unzip.
+bool general_reader_knows(uint16_t zip_method) {
+  for (uint16_t m : {0, 8, 12, 14, 93, 95, 98, 99})
+    if (m == zip_method) return true;
+  return false;
+}
 
 struct Identity {
   dev_t dev = 0;
@@ -236,7 +242,7 @@ class ArchiveVolume final : public Volume {
     error = VolumeError::NotFound;
     if (!n || (n->attr & kDirectory) || n->ordinal < 0) return nullptr;
     error = VolumeError::Damaged;
-    if (is_zip() && n->method >= 1 && n->method <= kLastOldMethod) {
+    if (is_zip() && !general_reader_knows(n->method)) {
       auto r = read_with_unzip(*tree_.file, n->stored_name, n->size);
       if (r) error = VolumeError::None;
       return r;

@@ -74,5 +74,31 @@ INSTANTIATE_TEST_SUITE_P(StreamOnly, ArchiveCacheTest,
                          ::testing::Values(Case{"7zz", "solid.7z", "7zz a -ms=on -bd '%s' one.txt sub three.txt"},
                                            Case{"tar", "set.tar.gz", "tar czf '%s' one.txt sub three.txt"}));
 
+// Deflate64, which the general reader lacks as it lacks PKZIP 1.x's methods,
+// is read through Info-ZIP's unzip, and so would those be.
+TEST(ArchiveUnzipTest, AMethodOnlyUnzipReadsIsReadThroughIt) {
+  for (const char* tool : {"7zz", "unzip"})
+    if (system((std::string("command -v ") + tool + " >/dev/null").c_str()) != 0) GTEST_SKIP() << "no " << tool;
+  TempDir disk;
+  std::string body;
+  for (int i = 0; i < 5000; ++i) body += "deflate64 line " + std::to_string(i) + "\n";
+  disk.write("m/BODY.TXT", body);
+  disk.write("m/[A]*.TXT", "wild");  // a name unzip would read as a pattern
+  const std::string archive = disk.path() + "/d64.zip";
+  ASSERT_EQ(system(("cd '" + disk.path() + "/m' && 7zz a -tzip -mm=Deflate64 -bd '" + archive +
+                    "' BODY.TXT '[A]*.TXT' >/dev/null")
+                       .c_str()),
+            0);
+  Drives::Config cfg;
+  cfg.roots['C'] = disk.path();
+  cfg.roots['E'] = archive;
+  cfg.cwd = disk.path();
+  Drives drives(cfg);
+  EXPECT_EQ(read_all(drives, "E:\\BODY.TXT"), body);
+  FindRecord r;
+  ASSERT_EQ(drives.find_first("E:\\_A_*.TXT", 0x16, r), 0);
+  EXPECT_EQ(read_all(drives, (std::string("E:\\") + r.name).c_str()), "wild");
+}
+
 }  // namespace
 }  // namespace host::dosfs
