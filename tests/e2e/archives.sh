@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # A DOS collection browsed as drives: a DOS-made ZIP and LZH list their
 # attribute texts and code page 437 names; a member is viewed, printed and
-# copied out byte for byte with its date; every write is refused and leaves
+# copied out byte for byte with its date; every write (the file and directory
+# commands, the attribute commands, SAVE DIR, the date and time editor, COPY
+# into it) is refused and leaves
 # the archive as it was; a replaced archive is read again; a "../" member
 # writes nothing outside; a CD image lists its primary names.
 set -euo pipefail
@@ -108,6 +110,31 @@ wait_for "README.TXT   ...RA"
 wait_for "GAMES   <DIR>"
 hides "NEW.TXT" || fail "a rename showed in the archive"
 hides "NEWDIR" || fail "a new directory showed in the archive"
+
+# The CTRL set: the attribute commands change nothing, SAVE DIR says it wrote
+# nothing, the date and time editor does not open.
+tm send-keys -t arc Home Down Down Down
+wait_for "No:4 "
+tm send-keys -t arc M-c
+wait_for "F3  HIDE"
+for key in F2 F3 F5 F7; do
+  tm send-keys -t arc "$key"
+  wait_for "README.TXT   ...RA"
+done
+tm send-keys -t arc F9
+wait_for "CREATE List.dir ?"
+tm send-keys -t arc Enter
+wait_for "List.dir NOT WRITTEN !"
+tm send-keys -t arc Escape
+wait_gone "List.dir NOT WRITTEN !"
+tm send-keys -t arc F10
+wait_for "README.TXT   ...RA"
+hides "DATE " || fail "the date editor opened on a member"
+tm send-keys -t arc M-c
+wait_for "F3  RENAME"
+wait_for "README.TXT   ...RA"
+wait_for "HIDDEN.SYS   .HSRA"
+hides "LIST.DIR" || fail "SAVE DIR wrote into the archive"
 end_kob
 
 # COPY into the archive: Access denied, nothing written.
