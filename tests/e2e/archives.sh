@@ -3,9 +3,9 @@
 # attribute texts and code page 437 names; a member is viewed, printed and
 # copied out byte for byte with its date; every write (the file and directory
 # commands, the attribute commands, SAVE DIR, the date and time editor, COPY
-# into it) is refused and leaves
-# the archive as it was; a replaced archive is read again; a "../" member
-# writes nothing outside; a CD image lists its primary names.
+# into it) is refused and leaves the archive as it was; a replaced archive
+# is read again; a "../" member writes nothing outside; a CD image lists its
+# primary names; 7z and CAB list their members; another file is no drive.
 set -euo pipefail
 
 for tool in unzip genisoimage isoinfo 7zz gcab; do
