@@ -36,7 +36,7 @@ end_kob() {
   wait_gone "AFTER-MARK"
 }
 
-start_shell "$WORK/host" KOB_DRIVE_C="$WORK/host"
+start_shell "$WORK/host" KOB_DRIVE_C="$WORK/host" SHELL=/bin/sh
 run_kob "$WORK/dos.zip"
 # The list, in short-name order: CAFÉ.TXT, GAMES, HIDDEN.SYS, README.TXT, SYSTEM.DAT.
 wait_for "CAFÉ.TXT   ....A        6 Bytes"
@@ -47,9 +47,16 @@ wait_for "GAMES   <DIR>"
 hides "EVIL.TXT" || fail "a member named ../EVIL.TXT is listed"
 [ ! -e "$WORK/EVIL.TXT" ] || fail "../EVIL.TXT was written outside"
 
+# The title names the member inside the archive.
+title_is() { [ "$(flag pane_title)" = "$1" ]; }
+tm send-keys -t arc Home Down
+wait_for "No:2 "
+wait_until "the title never named GAMES in the archive" title_is "$WORK/dos.zip/GAMES"
+
 # Enter on README.TXT shows it.
 tm send-keys -t arc Home Down Down Down
 wait_for "No:4 "
+wait_until "the title never named the member" title_is "$WORK/dos.zip/README.TXT"
 tm send-keys -t arc Enter
 wait_row 3 "read me"
 wait_for "second line"
@@ -166,11 +173,19 @@ wait_for "ADDED.TXT   ....A        5 Bytes"
 wait_gone "HIDDEN.SYS"
 end_kob
 
-# A DOS-made LZH.
+# A DOS-made LZH; F10 there starts the shell where the archive lies.
 run_kob "$WORK/dos.lzh"
 wait_for "CAFÉ.TXT   ....A        1 Bytes"
 wait_for "HIDDEN.SYS   .HSRA        1 Bytes"
 wait_for "README.TXT   ...RA        5 Bytes"
+tm send-keys -t arc F10
+wait_for "RETURN TO DOS ?"
+tm send-keys -t arc Enter
+wait_for "Type Exit to Return !"
+tm send-keys -t arc 'echo "in $(pwd -P)"' Enter
+wait_for "in $(cd "$WORK" && pwd -P)"
+tm send-keys -t arc exit Enter
+wait_for "MOUSE"
 end_kob
 
 # A CD image: the primary names, as isoinfo lists them.
