@@ -6,12 +6,10 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <fcntl.h>
-#include <locale.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
 #include <map>
 #include <unordered_map>
 
@@ -62,9 +60,7 @@ struct Node {
   uint32_t size = 0;
   uint64_t id = 0;
   int64_t ordinal = -1;  // the member's place in the archive; -1: a directory only implied
-  uint16_t method = 0;   // ZIP compression method, when known
-  std::string stored_name;  // the name as the archive holds it, for a reader of its own
-  std::shared_ptr<const StoredHeader> zip;  // a ZIP member's own header, to read it straight
+  std::shared_ptr<const StoredHeader> zip;  // a ZIP member's own header: its method, place and stored name
   std::vector<uint32_t> children;  // sorted by short name
 };
 
@@ -80,12 +76,8 @@ struct Tree {
 
 int base_format(int format) { return format & ARCHIVE_FORMAT_BASE_MASK; }
 
-const char* format_flag(int format) {
-  switch (format & ARCHIVE_FORMAT_BASE_MASK) {
-    case ARCHIVE_FORMAT_7ZIP: return "7z";
-    default: return "";
-  }
-}
+// A 7z is read from its start to reach any member (solid, as most are).
+bool solid_format(int format) { return base_format(format) == ARCHIVE_FORMAT_7ZIP; }
 
 // The path's parts, or false for a name that leads out of the archive.
 bool safe_parts(std::string_view path, std::vector<std::string>& parts) {
@@ -242,8 +234,8 @@ class ArchiveVolume final : public Volume {
     error = VolumeError::NotFound;
     if (!n || (n->attr & kDirectory) || n->ordinal < 0) return nullptr;
     error = VolumeError::Damaged;
-    if (is_zip() && !general_reader_knows(n->method)) {
-      auto r = read_with_unzip(*tree_.file, n->stored_name, n->size);
+    if (n->zip && !general_reader_knows(n->zip->method)) {
+      auto r = read_with_unzip(*tree_.file, n->zip->raw_name, n->size);
       if (r) error = VolumeError::None;
       return r;
     }
@@ -296,8 +288,6 @@ class ArchiveVolume final : public Volume {
     scan(std::move(pending_));
     return true;
   }
-
-  bool is_zip() const { return (tree_.format & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_ZIP; }
 
   static VolumeEntry entry_of(const Node& n) {
     VolumeEntry e;
@@ -406,7 +396,7 @@ bool ArchiveVolume::build(Tree& t, common::UniqueFd fd) {
       }
       if (ordinal == 0) {
         t.format = archive_format(s.get());
-        t.stream_only = *format_flag(t.format) || archive_filter_count(s.get()) > 1;
+        t.stream_only = solid_format(t.format) || archive_filter_count(s.get()) > 1;
         if (base_format(t.format) == ARCHIVE_FORMAT_ZIP && read_zip_headers(raw, stored)) {
           zip_members(stored, found);
           break;  // the directory has said everything
@@ -485,8 +475,6 @@ bool ArchiveVolume::build(Tree& t, common::UniqueFd fd) {
       } else {
         pack_dos_time(f.mtime, node.time, node.date);
       }
-      node.method = h ? h->method : 0;
-      node.stored_name = h ? h->raw_name : std::string();
       node.zip = h && zip ? std::make_shared<StoredHeader>(*h) : nullptr;
     }
   }
