@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <map>
 #include <unordered_map>
 
@@ -75,6 +76,18 @@ struct Tree {
 };
 
 int base_format(int format) { return format & ARCHIVE_FORMAT_BASE_MASK; }
+
+// The primary volume descriptor's identifier: sector 16, after its type byte.
+constexpr off_t kCdIdentifierAt = 16 * 2048 + 1;
+
+// A ZIP starts with a member, or its directory's end when empty; one behind a
+// self-extracting program with the program's mark.
+bool starts_like_zip(int fd) {
+  unsigned char head[4];
+  if (pread(fd, head, sizeof head, 0) != ssize_t(sizeof head)) return false;
+  return (head[0] == 'P' && head[1] == 'K' && ((head[2] == 3 && head[3] == 4) || (head[2] == 5 && head[3] == 6))) ||
+         (head[0] == 'M' && head[1] == 'Z');
+}
 
 // A 7z is read from its start to reach any member (solid, as most are).
 bool solid_format(int format) { return base_format(format) == ARCHIVE_FORMAT_7ZIP; }
@@ -158,9 +171,10 @@ class ArchiveVolume final : public Volume {
  public:
   ArchiveVolume(std::string file, std::string temp_dir) : file_(std::move(file)), temp_dir_(std::move(temp_dir)) {}
 
-  // Whether the file open as fd is an archive: its first header is read,
-  // and the whole of it only when the drive is first used, so that a drive
-  // not visited costs the start nothing.
+  // Whether the file open as fd is an archive: the general reader knows its
+  // format by its first bytes and its end; the whole of it is read only when
+  // the drive is first used, so that a drive not visited costs the start
+  // nothing.
   bool probe(common::UniqueFd fd) {
     ArchiveFile file;
     file.fd = std::move(fd);
@@ -170,13 +184,10 @@ class ArchiveVolume final : public Volume {
       std::sort(patches->begin(), patches->end());
       file.patches = patches;
     }
-    {
-      ArchiveSession s(file);
-      archive_entry* e;
-      const int r = s.ok() ? archive_read_next_header(s.get(), &e) : ARCHIVE_FATAL;
-      if (r < ARCHIVE_WARN && r != ARCHIVE_EOF) return false;
-      format_ = archive_format(s.get());
-    }
+    if (!ArchiveSession(file).ok()) return false;
+    char cd[5];
+    if (pread(file.fd.get(), cd, sizeof cd, kCdIdentifierAt) == ssize_t(sizeof cd) && !memcmp(cd, "CD001", 5))
+      format_ = ARCHIVE_FORMAT_ISO9660;
     pending_ = std::move(file.fd);
     return true;
   }
@@ -379,8 +390,8 @@ bool ArchiveVolume::build(Tree& t, common::UniqueFd fd) {
   const int raw = file->fd.get();
   std::vector<Found> found;
   // A ZIP's directory says everything a listing needs, quicker than the general reader.
-  if (base_format(format_) == ARCHIVE_FORMAT_ZIP && read_zip_headers(raw, stored)) {
-    t.format = format_;
+  if (starts_like_zip(raw) && read_zip_headers(raw, stored)) {
+    t.format = ARCHIVE_FORMAT_ZIP;
     zip_members(stored, found);
   } else {
     Utf8Names utf8;
