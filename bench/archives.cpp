@@ -106,6 +106,8 @@ int main() {
     printf("  COPY of BIG.DAT: host dir %.1f ms, ZIP %.1f ms, ISO %.1f ms\n",
            copy_member(*h, "E:\\DATA\\BIG.DAT", work + "/out1"), copy_member(*z, "E:\\DATA\\BIG.DAT", work + "/out2"),
            copy_member(*i, "E:\\DATA\\BIG.DAT", work + "/out3"));
+    for (const char* out : {"/out1", "/out2", "/out3"})
+      if (run_ms("cmp '" + work + "/DATA/BIG.DAT' '" + work + out + "'") < 0) printf("  the copy %s differs!\n", out);
   }
   {
     auto s = drive(work + "/data.7z", work);
