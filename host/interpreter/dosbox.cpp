@@ -118,6 +118,7 @@ bool plan_dosbox_run(DosFs& dos, HostPaths& paths, const std::string& host_file,
     roots[l - 'A'] = root;
     if (l != 'Z') run.mounts.push_back({l, root});  // Z: is DOSBox's own
   }
+  mount_cd_images(paths, run, used);
   // Extra letters come after the usual disk letters, never A: and B: (floppies).
   auto spare = [&](const std::string& host_dir, char& letter) {
     for (char l = 'D'; l <= 'Y'; ++l)

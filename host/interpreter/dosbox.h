@@ -47,6 +47,9 @@ bool plan_dosbox_run(DosFs& dos, HostPaths& paths, const std::string& host_file,
                      const std::vector<std::string>& args, const std::string& link_dir, DosboxRun& run,
                      std::string& error);
 
+// Every drive that is a CD image, mounted as one at its letter (marked used).
+void mount_cd_images(HostPaths& paths, DosboxRun& run, bool used[26]);
+
 // For a program on a drive that is an archive or a CD image (no host file):
 // the drives of plan_dosbox_run's kind, every CD image mounted as one at its
 // letter, and the program's archive unpacked into unpack_dir (under our DOS

@@ -70,6 +70,15 @@ bool unpack_dir(DosFs& dos, const std::string& dos_dir, int dir_fd, int depth, u
 
 }  // namespace
 
+void mount_cd_images(HostPaths& paths, DosboxRun& run, bool used[26]) {
+  for (int d = 0; d < 26; ++d) {
+    std::string file;
+    if (d == 'Z' - 'A' || paths.drive_kind(d, file) != DriveKind::CdImage) continue;
+    run.mounts.push_back({char('A' + d), file, true});
+    used[d] = true;
+  }
+}
+
 bool plan_volume_run(DosFs& dos, HostPaths& paths, const std::string& dos_name, const std::vector<std::string>& args,
                      const std::string& unpack_dir_path, DosboxRun& run, std::string& error) {
   run = DosboxRun{};
@@ -88,8 +97,6 @@ bool plan_volume_run(DosFs& dos, HostPaths& paths, const std::string& dos_name, 
     const char letter = char('A' + d);
     if (kind == DriveKind::Directory) {
       run.mounts.push_back({letter, file, false});
-    } else if (kind == DriveKind::CdImage) {
-      run.mounts.push_back({letter, file, true});
     } else if (kind == DriveKind::Archive && d == part) {
       // What the program writes there goes with the directory after the run.
       uint64_t total = 0;
@@ -105,6 +112,8 @@ bool plan_volume_run(DosFs& dos, HostPaths& paths, const std::string& dos_name, 
       run.mounts.push_back({letter, root, false});
     }
   }
+  bool used[26] = {};
+  mount_cd_images(paths, run, used);
   run.drive = char('A' + drive);
   run.dir = cwd[2] ? std::string(cwd + 2) : "\\";
   if (run.dir[0] != '\\') run.dir = "\\" + run.dir;

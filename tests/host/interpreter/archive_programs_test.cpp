@@ -98,6 +98,16 @@ TEST(ArchiveProgramTest, ACdImageIsMountedAsOneAtItsLetter) {
   EXPECT_NE(config.find("IMGMOUNT D \"" + iso + "\" -t iso\n"), std::string::npos) << config;
   EXPECT_EQ(config.find("\nMOUNT D "), std::string::npos) << config;
   EXPECT_FALSE(fs::exists(disk.path() + "/unpacked"));  // a CD is not unpacked
+
+  // A program on a host drive sees the CD at its letter too.
+  const std::string host_program = disk.write("RUN.COM", "\xB4\x4C\xCD\x21");
+  drives.set_drive(2);
+  ASSERT_TRUE(plan_dosbox_run(drives, drives, fs::canonical(host_program).string(), "RUN.COM", {},
+                              disk.path() + "/link", run, error))
+      << error;
+  bool cd = false;
+  for (const DosboxMount& m : run.mounts) cd |= m.letter == 'D' && m.cd_image && m.host_dir == iso;
+  EXPECT_TRUE(cd);
 }
 
 TEST(ArchiveCopyTest, AMemberCopiesOutWholeWithItsDateAndIntoTheArchiveNothingGoes) {
