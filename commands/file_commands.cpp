@@ -68,8 +68,15 @@ void rename_cmd(PanelScreen& k) {
 
 void delete_cmd(PanelScreen& k) {
   const FileEntry* e = acted_entry(k.panel);
-  if (e && confirmed(k, false, "DELETE", e->name, "<ENTER> DELETE File.") && entry_unchanged(k, *e, true))
-    delete_file(k, e->name);
+  if (e && confirmed(k, false, "DELETE", e->name, "<ENTER> DELETE File.") && entry_unchanged(k, *e, true) &&
+      delete_file(k, e->name) == kNoTrashEntry) {
+    // The user asked for the Trash and there is none here: the file is not
+    // deleted for good behind their back, and they are told so.
+    clear_window(k);
+    dialog_line(k, 1, "NO TRASH HERE: FILE KEPT.");
+    dialog_line(k, 2, "<ESC> Exit.");
+    wait_choice(k);
+  }
   close_dialog(k);
 }
 

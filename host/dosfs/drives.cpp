@@ -34,6 +34,7 @@ Drives::Config Drives::config_from(const Settings& settings) {
   // no drive names it.
   char buf[PATH_MAX];
   if (getcwd(buf, sizeof buf)) c.cwd = buf;
+  c.trash = trash_config_from(settings);
   return c;
 }
 

@@ -15,6 +15,7 @@
 #include "host/api/settings.h"
 #include "host/common/unique_fd.h"
 #include "host/dosfs/listing.h"
+#include "host/dosfs/trash.h"
 
 namespace host::dosfs {
 
@@ -28,6 +29,7 @@ class Drives final : public DosFs, public HostPaths {
     std::string cwd;                    // host working directory at start
     std::string program_file;           // host path of the running executable, if known
     AttributeStore* attributes = nullptr;  // where H/S/A bits live; null: the host's
+    TrashConfig trash;                     // on: DELETE moves files into the Trash
   };
   // C: is "/" unless the settings name another root for it, as they may for
   // any letter; the working directory is the process's.

@@ -58,7 +58,16 @@ int Drives::delete_file(const char* path) {
     return -1;
   int attr = attributes_of(dir, p.parts.back(), cache_.get(dir)->fat);
   if (attr < 0 || (attr & kReadOnly)) return -1;
-  if (unlinkat(at.get(), p.parts.back().c_str(), 0) != 0) return -1;
+  if (config_.trash.on) {
+    // Into the Trash or nowhere: never deleted for good when the user asked for the Trash.
+    switch (move_to_trash(config_.trash, at.get(), p.parts.back(), host_of(p), st)) {
+      case TrashResult::Moved: break;
+      case TrashResult::Changed: return -1;
+      case TrashResult::NoTrash: return kNoTrashEntry;
+    }
+  } else if (unlinkat(at.get(), p.parts.back().c_str(), 0) != 0) {
+    return -1;
+  }
   cache_.forget(dir);
   return 0;
 }
