@@ -34,6 +34,9 @@ const char* const kUsage =
     "                 else the window when DISPLAY or WAYLAND_DISPLAY is set\n"
     "  KOB_DOSBOX     the DOSBox program that runs DOS programs (default: dosbox);\n"
     "                 off: run them on the host like any other file\n"
+    "  KOB_TRASH=on   DELETE moves the file into the desktop's Trash, from which a\n"
+    "                 file manager or trash-restore brings it back; where there is\n"
+    "                 no Trash it deletes nothing\n"
     "\n"
     "The list shows DOS 8.3 names; the selected entry's long host name shows in the\n"
     "terminal's title. Esc ends KOB, F1 shows its keys; see kob(1).\n";
