@@ -9,7 +9,9 @@
 
 #include "command_fixture.h"
 #include "commands/file_commands.h"
+#include "commands/list_file.h"
 #include "host/dosfs/drives.h"
+#include "host/interpreter/copy_command.h"
 
 namespace kob {
 namespace {
@@ -75,6 +77,41 @@ TEST(DeleteTrash, NoTrashIsSaidAndTheFileStays) {
     EXPECT_EQ(m.disk.read("WORK/A.TXT"), "alpha\n");
     EXPECT_EQ(m.hw.audio.tones.size(), 1u);
   }
+}
+
+// Only DELETE goes to the Trash: what COPY and SAVE DIR replace, and the
+// empty directory RMDIR removes, go as they always went.
+TEST(DeleteTrash, OtherCommandsLeaveTheTrashAlone) {
+  TestMachine m;
+  m.disk.write("WORK/A.TXT", "new\n");
+  m.disk.write("WORK/DEST/A.TXT", "old\n");
+  m.disk.write("WORK/list.DIR", "old list\n");
+  m.disk.mkdir("WORK/EMPTY");
+  trash_on(m, "data");
+  m.hw.interpreter.handler = [&m](std::string_view line, host::InterpreterSession& session) {
+    return host::interpreter::copy_command(*m.drives, *m.drives, line.substr(5), session);
+  };
+  show_listing(m);
+  ASSERT_TRUE(select_entry(m, "A.TXT"));
+  add(m, {keys::enter()});
+  add(m, typed("DEST\r"));
+  add(m, {Step::clock(1000), Step::idle()});
+  open_dialog(m.k());
+  copy_cmd(m.k());
+  show_listing(m);
+  ASSERT_TRUE(select_entry(m, "EMPTY"));
+  add(m, {keys::enter()});
+  open_dialog(m.k());
+  rmdir_cmd(m.k());
+  add(m, {keys::enter()});
+  open_dialog(m.k());
+  save_list_file(m.k());
+  EXPECT_TRUE(m.hw.input.finished());
+
+  EXPECT_EQ(m.disk.read("WORK/DEST/A.TXT"), "new\n");
+  EXPECT_FALSE(m.disk.exists("WORK/EMPTY"));
+  EXPECT_NE(m.disk.read("WORK/list.DIR"), "old list\n");
+  EXPECT_FALSE(m.disk.exists("data/Trash"));
 }
 
 }  // namespace
