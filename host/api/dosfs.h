@@ -30,6 +30,11 @@ struct FatInfo {
   uint16_t bytes_per_sector = 0;
 };
 
+// DOS error 82, "cannot make directory entry", as a call gives it (negated)
+// where the program tells it from other failures: DELETE was to move the
+// file into the Trash, and no Trash can take it there; the file is kept.
+inline constexpr int kNoTrashEntry = -82;
+
 enum class StreamMode : uint8_t { ReadBinary, ReadWriteBinary, WriteText };
 
 // DOS drives and their files. Paths are DOS paths (drive letter, backslashes,
@@ -48,7 +53,7 @@ class DosFs {
   virtual int set_attributes(const char* path, uint16_t attr) = 0;
 
   virtual int rename_file(const char* from, const char* to) = 0;
-  virtual int delete_file(const char* path) = 0;
+  virtual int delete_file(const char* path) = 0;  // -1, or kNoTrashEntry
   virtual int make_dir(const char* path) = 0;
   virtual int remove_dir(const char* path) = 0;
   virtual int change_dir(const char* path) = 0;

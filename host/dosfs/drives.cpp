@@ -37,6 +37,7 @@ Drives::Config Drives::config_from(const Settings& settings) {
   char buf[PATH_MAX];
   if (getcwd(buf, sizeof buf)) c.cwd = buf;
   c.temp_dir = settings.temp_dir;
+  c.trash = trash_config_from(settings);
   return c;
 }
 

@@ -16,6 +16,7 @@
 #include "host/common/unique_fd.h"
 #include "host/dosfs/listing.h"
 #include "host/dosfs/volume.h"
+#include "host/dosfs/trash.h"
 
 namespace host::dosfs {
 
@@ -31,6 +32,7 @@ class Drives final : public DosFs, public HostPaths {
     std::string program_file;           // host path of the running executable, if known
     AttributeStore* attributes = nullptr;  // where H/S/A bits live; null: the host's
     std::string temp_dir;               // where a volume unpacks what it must (empty: /tmp)
+    TrashConfig trash;                     // on: DELETE moves files into the Trash
   };
   // C: is "/" unless the settings name another root for it, as they may for
   // any letter; the working directory is the process's.

@@ -165,6 +165,23 @@ TEST_F(ArchiveDriveTest, EveryWriteIsRefusedAndTheArchiveStaysAsItWas) {
   EXPECT_EQ(list().size(), 5u);
 }
 
+TEST_F(ArchiveDriveTest, WithTheTrashAskedForADeleteSaysThereIsNoneAndKeepsTheMember) {
+  archive = disk.path() + "/games.zip";
+  fixture::write_file(archive, fixture::zip(kDosZip));
+  Drives::Config c;
+  c.roots['C'] = disk.path();
+  c.roots['E'] = archive;
+  c.cwd = disk.path();
+  c.trash.on = true;
+  drives = std::make_unique<Drives>(c);
+  const std::string bytes = disk.read("games.zip");
+  EXPECT_EQ(drives->delete_file("E:\\CAF\x90.TXT"), kNoTrashEntry);
+  EXPECT_EQ(drives->delete_file("E:\\README.TXT"), -1);  // read-only: refused as ever
+  EXPECT_EQ(drives->delete_file("E:\\GAMES"), -1);
+  EXPECT_EQ(disk.read("games.zip"), bytes);
+  EXPECT_EQ(list().count("CAF\x90.TXT"), 1u);
+}
+
 TEST_F(ArchiveDriveTest, MembersThatLeadOutOrLinkAreNeverFollowed) {
   start(fixture::zip({{"../EVIL.TXT", "evil"}, {"/ABS.TXT", "abs"}, {"A/../../UP.TXT", "up"}, {"OK.TXT", "ok"}}));
   auto seen = list();
