@@ -11,7 +11,10 @@
 #include "main/display_choice.h"
 #include "main/host_machine.h"
 #include "main/program_parts.h"
+#include "main/settings.h"
 #include "main/start.h"
+
+extern char** environ;
 
 namespace {
 
@@ -30,8 +33,9 @@ void tell_of_another_start(HostMachine& host) {
 }
 
 int run_program(int argc, char** argv) {
-  DisplayChoice choice = choose_display(getenv("KOB_DISPLAY"), isatty(STDIN_FILENO), isatty(STDOUT_FILENO),
-                                       getenv("DISPLAY"), getenv("WAYLAND_DISPLAY"));
+  const host::Settings settings = read_settings(environ);
+  DisplayChoice choice = choose_display(settings.display.c_str(), isatty(STDIN_FILENO), isatty(STDOUT_FILENO),
+                                       settings.x11_display.c_str(), settings.wayland_display.c_str());
   if (choice.bad_setting) {
     fprintf(stderr, "kob: %s\n", choice.error.c_str());
     return 1;
@@ -42,7 +46,7 @@ int run_program(int argc, char** argv) {
     fprintf(stderr, "kob: %s\n", error.c_str());
     return 1;
   }
-  HostMachine host;
+  HostMachine host(settings);
   tell_of_another_start(host);
   if (!host.open_display(choice.kind, error)) {
     fprintf(stderr, "kob: %s\n", error.c_str());

@@ -19,17 +19,13 @@ int hold(const char* path) noexcept;
 // a rename of the directory meanwhile does not lose it).
 int hold_in(int dir_fd, const char* name) noexcept;
 // A private directory (a child's configuration, a shell's start-up file):
-// on an ending signal it goes with everything in it, two levels deep, links
+// on an ending signal it goes with everything in it, up to 36 levels deep, links
 // removed and never followed.
 int hold_tree(const char* path) noexcept;
 // The file is in place or gone: it is no longer ours to remove.
 void release(int slot) noexcept;
 // Unlinks every held file and tree. Async-signal-safe: for the handlers of ending signals.
 void remove_all() noexcept;
-
-// Ends the process by sig as if nothing handled it: the default action,
-// unblocked, raised again. Async-signal-safe: the last step of such a handler.
-void die_of(int sig) noexcept;
 
 // The signals whose end of the process removes the held files.
 sigset_t ending_signals() noexcept;

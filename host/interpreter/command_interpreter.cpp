@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,7 @@ namespace {
 constexpr size_t kLineMax = 123;       // what DOS passes to its interpreter
 constexpr int kBatchDepth = 8;         // batch files naming batch files
 constexpr long kBatchBytesMax = 1 << 20;
+constexpr const char* kNotFromArchive = "Cannot execute a host program from an archive\n";
 
 using common::ascii_upper;
 using common::is_blank;
@@ -52,7 +54,8 @@ bool dos_style(const std::string& s) {
 
 }  // namespace
 
-CommandInterpreter::CommandInterpreter(DosFs& dos, HostPaths& paths) : dos_(dos), paths_(paths) {}
+CommandInterpreter::CommandInterpreter(DosFs& dos, HostPaths& paths, const Settings& settings)
+    : dos_(dos), paths_(paths), settings_(settings) {}
 
 int CommandInterpreter::run(std::string_view line, InterpreterSession& session) {
   if (line.size() > kLineMax) return -1;
@@ -67,12 +70,11 @@ int CommandInterpreter::run_line(std::string_view line, InterpreterSession& sess
 }
 
 int CommandInterpreter::run_shell(InterpreterSession& session) {
-  const char* settings[] = {getenv("COMSPEC"), getenv("SHELL"), "/bin/sh"};
-  for (const char* setting : settings) {
-    if (!setting || !*setting) continue;
-    std::string path = dos_style(setting) ? paths_.host_path(setting) : common::find_on_path(setting);
+  for (const std::string& setting : {settings_.comspec, settings_.shell, std::string("/bin/sh")}) {
+    if (setting.empty()) continue;
+    std::string path = dos_style(setting) ? paths_.host_path(setting.c_str()) : common::find_on_path(setting);
     if (!common::executable_file(path)) continue;
-    ExitWords words(path, process_environment());
+    ExitWords words(path, process_environment(), settings_.temp_dir);
     ChildSetup setup;
     setup.environment = &words.environment();
     setup.terminal = child_terminal_;
@@ -101,11 +103,14 @@ int CommandInterpreter::run_program(std::string_view line, InterpreterSession& s
   } else if (ext == "COM" || ext == "EXE" || ext == "BAT") {
     host = paths_.host_path(name.c_str());
   }
+  if (host.empty() && (ext == "COM" || ext == "EXE" || ext.empty())) {
+    if (const int r = run_from_volume(name, ext, words, session); r != kNotOnVolume) return r;
+  }
   if (!host.empty() && ext == "BAT") return run_batch(host, session, depth);
   const ProgramKind kind = host.empty() ? ProgramKind::None : program_kind(host, ext);
-  if (kind == ProgramKind::Dos && !dosbox_command_setting().empty()) {
+  if (kind == ProgramKind::Dos && !dosbox_command_setting(settings_).empty()) {
     const std::string dos_name = extension_of(name).empty() ? name + "." + ext : name;
-    return run_in_dosbox(dos_, paths_, host, dos_name, {words.begin() + 1, words.end()}, session);
+    return run_in_dosbox(dos_, paths_, host, dos_name, {words.begin() + 1, words.end()}, session, settings_);
   }
   if (kind == ProgramKind::None || !common::executable_file(host)) {
     session.print(kBadCommand);
@@ -120,6 +125,48 @@ int CommandInterpreter::run_program(std::string_view line, InterpreterSession& s
     return -1;
   }
   return r.status;
+}
+
+// A program inside an archive or on a CD image has no host file: a DOS
+// program runs in DOSBox over the image or the archive unpacked; a host
+// program cannot be started from there.
+int CommandInterpreter::run_from_volume(const std::string& name, std::string& ext, const std::vector<std::string>& words,
+                                        InterpreterSession& session) {
+  std::string dos_name = name, found_ext = ext;
+  const char* tried[] = {".COM", ".EXE"};
+  bool found = false;
+  for (const char* e : tried) {
+    const std::string candidate = ext.empty() ? name + e : name;
+    const int attr = dos_.get_attributes(candidate.c_str());
+    if (attr >= 0 && !(attr & 0x10)) {
+      dos_name = candidate;
+      if (ext.empty()) found_ext = e + 1;
+      found = true;
+      break;
+    }
+    if (!ext.empty()) break;
+  }
+  const int letter = name.size() >= 2 && name[1] == ':' ? ascii_upper(name[0]) - 'A' : dos_.get_drive();
+  std::string file;
+  const DriveKind kind = paths_.drive_kind(letter, file);
+  if (!found || kind == DriveKind::Directory || kind == DriveKind::None) return kNotOnVolume;
+  ext = found_ext;
+  char head[4];
+  int n = 0;
+  if (const int h = dos_.open(dos_name.c_str(), StreamMode::ReadBinary); h >= 0) {
+    n = std::max(0, dos_.read_block(h, head, sizeof head));
+    dos_.close(h);
+  }
+  if (program_kind_of(std::string_view(head, size_t(n)), ext) != ProgramKind::Dos) {
+    session.print(kNotFromArchive);
+    session.hold_message();
+    return -1;
+  }
+  if (dosbox_command_setting(settings_).empty()) {
+    session.print(kNeedsDosbox);
+    return -1;
+  }
+  return run_in_dosbox(dos_, paths_, "", dos_name, {words.begin() + 1, words.end()}, session, settings_);
 }
 
 // A batch file is DOS's, not a shell script: each of its lines is a command

@@ -73,11 +73,6 @@ class SigpipeHeld {
 
 }  // namespace
 
-std::string Spooler::setting_from_environment() {
-  const char* s = getenv("KOB_PRINTER");
-  return s ? s : "";
-}
-
 Spooler::Spooler(std::string setting) : setting_(std::move(setting)) {
   // A relative file name means the directory the program was started in,
   // whatever the host's working directory is when a job begins.
@@ -112,6 +107,17 @@ void Spooler::end_job() {
   in_job_ = false;
   started_ = false;
   reap_children(0);
+}
+
+bool Spooler::ready() {
+  if (setting_.empty()) return !common::find_on_path("lp", common::PathDirs::AbsoluteOnly).empty();
+  if (setting_[0] == '|') return true;  // the user's command answers for itself
+  if (access(setting_.c_str(), W_OK) == 0) return true;
+  if (errno != ENOENT) return false;
+  // A file not there yet is made in its directory.
+  const size_t slash = setting_.rfind('/');
+  const std::string dir = slash == 0 ? "/" : setting_.substr(0, slash);
+  return access(dir.c_str(), W_OK | X_OK) == 0;
 }
 
 void Spooler::start_job() {

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/common/quiet_stderr.h"
 #include "host/common/shift_pacing.h"
+#include "host/common/shown_text.h"
 #include "host/sdl/sdl_library.h"
 #include "host/window/child_screen.h"
 
@@ -23,14 +25,17 @@ constexpr unsigned kHangUpWaitS = 5;
 // The largest window allowed is at least the screen at this scale.
 constexpr int kLargeScale = 4;
 
+void no_log(void*, int, SDL_LogPriority, const char*) {}
+
 }  // namespace
 
-Window::Window() = default;
+Window::Window(const Settings& settings) : driver_asked_(!settings.video_driver.empty()) {}
 
 Window::~Window() {
   busy_.stop();
   close_child();
   if (!sdl_) return;
+  common::QuietStderr quiet;
   if (screen_surface_) sdl_->SDL_FreeSurface(screen_surface_);
   if (window_) sdl_->SDL_DestroyWindow(window_);
   sdl_->SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -41,6 +46,10 @@ bool Window::open(std::string& error) {
   screen_ = std::make_unique<TextScreen>(fonts_);
   sdl_ = sdl::library();
   if (!sdl_) return error = "cannot load libSDL2-2.0.so.0", false;
+  // What the display's libraries miss is not news on the terminal; what
+  // matters comes back in SDL's error, which the caller reports.
+  common::QuietStderr quiet;
+  sdl_->SDL_LogSetOutputFunction(no_log, nullptr);
   // The program ends itself on its signals, and a file manager lets the screen saver be.
   sdl_->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   sdl_->SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -56,8 +65,7 @@ bool Window::open(std::string& error) {
   // would wait unseen for keys that cannot come. Only a caller who named
   // such a driver (the tests) gets it.
   const char* driver = sdl_->SDL_GetCurrentVideoDriver();
-  const char* asked = getenv("SDL_VIDEODRIVER");
-  if (driver && (!strcmp(driver, "offscreen") || !strcmp(driver, "dummy")) && !(asked && *asked)) {
+  if (driver && (!strcmp(driver, "offscreen") || !strcmp(driver, "dummy")) && !driver_asked_) {
     error = "no display to open a window on: DISPLAY and WAYLAND_DISPLAY are not set";
     sdl_->SDL_QuitSubSystem(SDL_INIT_VIDEO);
     sdl_ = nullptr;
@@ -327,7 +335,8 @@ bool Window::read_pixels(std::vector<uint32_t>& out, int& w, int& h) {
 void Window::set_title(const std::string& title) {
   const BusyWatch::Call call(busy_);
   if (!window_) return;
-  sdl_->SDL_SetWindowTitle(window_, title.empty() ? "KOB" : ("KOB - " + title).c_str());
+  // A host name: shown as the terminal's title shows it, never as another.
+  sdl_->SDL_SetWindowTitle(window_, title.empty() ? "KOB" : ("KOB - " + common::shown_text(title)).c_str());
 }
 
 }  // namespace host::window
