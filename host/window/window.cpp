@@ -36,6 +36,7 @@ Window::~Window() {
   close_child();
   if (!sdl_) return;
   common::QuietStderr quiet;
+  x11_.close();
   if (screen_surface_) sdl_->SDL_FreeSurface(screen_surface_);
   if (window_) sdl_->SDL_DestroyWindow(window_);
   sdl_->SDL_QuitSubSystem(SDL_INIT_VIDEO);

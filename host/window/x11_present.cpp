@@ -44,8 +44,11 @@ const X11Calls* x11_calls() {
 
 }  // namespace
 
-X11Present::~X11Present() {
+X11Present::~X11Present() { close(); }
+
+void X11Present::close() {
   if (gc_) calls_->free_gc(static_cast<Display*>(display_), static_cast<GC>(gc_));
+  gc_ = nullptr;
 }
 
 void X11Present::open(const sdl::Library* sdl, SDL_Window* window) {

@@ -26,6 +26,8 @@ class X11Present {
   // Ready when the window is an X11 one and libX11 has the calls needed;
   // otherwise put() declines and SDL draws.
   void open(const sdl::Library* sdl, SDL_Window* window);
+  // Lets go of the X server's resources; before SDL closes the display.
+  void close();
   // The rects of surface, the window's own, onto the window. False when not ready.
   bool put(const SDL_Surface* surface, const SDL_Rect* rects, int count);
 
