@@ -68,6 +68,7 @@ struct Platform {
   std::function<int()> break_handler;
   std::vector<host::InputEvent> events;  // scratch for the input poll
   std::string title;                     // what the display's title was last given
+  bool command_awaited_key = false;      // the last command line waited for a key itself
 };
 
 }  // namespace kob

@@ -27,6 +27,7 @@ class Session : public host::InterpreterSession {
     write_stdout(pf_, s.c_str());
   }
   void hold_message() override { hold_screen(pf_, 1000); }
+  void key_awaited() override { pf_.command_awaited_key = true; }
   void hand_over_terminal() override {
     present_screen(pf_);
     if (pf_.host.display) pf_.host.display->suspend();
@@ -92,9 +93,12 @@ void stream_gets(Platform& pf, char* buffer, int size) {
 }
 
 int run_command(Platform& pf, const char* line) {
+  pf.command_awaited_key = false;
   if (!pf.host.interpreter) return -1;
   Session session(pf);
   return pf.host.interpreter->run(line, session);
 }
+
+bool command_awaited_key(const Platform& pf) { return pf.command_awaited_key; }
 
 }  // namespace kob

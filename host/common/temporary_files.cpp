@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/common/running_child.h"
+
 namespace host::common::temporary_files {
 namespace {
 
@@ -26,6 +28,7 @@ Slot g_slots[kSlots];
 std::atomic<bool> g_claiming[kSlots];
 
 void on_ending_signal(int sig) {
+  running_child::end(sig);
   remove_all();
   die_of(sig);
 }

@@ -24,7 +24,6 @@ namespace {
 constexpr size_t kLineMax = 123;       // what DOS passes to its interpreter
 constexpr int kBatchDepth = 8;         // batch files naming batch files
 constexpr long kBatchBytesMax = 1 << 20;
-constexpr const char* kBadCommand = "Bad command or file name\n";
 
 using common::ascii_upper;
 using common::is_blank;

@@ -1,16 +1,26 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "host/api/dosfs.h"
 #include "host/api/host_paths.h"
 #include "host/api/interpreter.h"
+#include "host/interpreter/messages.h"
 
 namespace host::interpreter {
 
 // What the user reads when a DOS program cannot be started in an emulator.
-inline constexpr const char* kNeedsDosbox =
-    "This program requires DOSBox and a display (apt-get install dosbox)\n";
+inline constexpr const char* kNeedsDosbox = "This program requires DOSBox (apt-get install dosbox)\n";
+inline constexpr const char* kNeedsDisplay = "This program requires a display for DOSBox\n";
+inline constexpr const char* kDosboxFailed = "DOSBox could not start this program\n";
+
+// The limits DOSBox 0.74 was seen to keep: a longer mount path overflows a
+// buffer of its own, a longer autoexec (its lines counted with CR LF) aborts
+// it, a longer current directory is refused by its CD.
+inline constexpr size_t kDosboxMountPathMax = 239;  // the host directory with its '/'
+inline constexpr size_t kDosboxAutoexecMax = 4000;
+inline constexpr size_t kDosboxDirMax = 72;
 
 // One DOS drive letter over a host directory.
 struct DosboxMount {
@@ -23,9 +33,19 @@ struct DosboxRun {
   std::vector<DosboxMount> mounts;
   char drive = 'C';               // the current drive
   std::string dir = "\\";         // its current directory
-  std::string program;            // the command DOSBox starts, e.g. GAME.EXE or E:\GAME.EXE
+  std::string program;            // the file DOSBox starts, always with its drive: C:GAME.EXE, E:\GAME.EXE
   std::vector<std::string> args;
+  bool pause = true;              // DOSBox's PAUSE after it, so that its output can be read
+  std::string unmounted;          // the letters left out to keep within DOSBox's limits, "D: E:"
 };
+
+// Whether DOSBox's shell can read the program line only as that file: a
+// drive, at most a backslash, and a plain DOS name (a bare DEL.COM would be
+// its own DEL, @GAME.COM a GAME.COM without echo, #GAME.COM a comment).
+bool dosbox_program_safe(const std::string& program);
+
+// The autoexec's size as DOSBox counts it against its limit.
+size_t autoexec_size(const std::string& config);
 
 // The generated configuration: our own settings and an autoexec that mounts,
 // changes to the directory, runs the program and leaves. False, with a reason
@@ -47,8 +67,11 @@ bool plan_dosbox_run(DosFs& dos, HostPaths& paths, const std::string& host_file,
 
 // The command KOB_DOSBOX names ("dosbox" when unset); empty for "off".
 std::string dosbox_command_setting();
+// False when KOB_DOSBOX_PAUSE is "off": no PAUSE after the program.
+bool dosbox_pause_setting();
 
-// Runs a DOS program in DOSBox; prints kNeedsDosbox where it cannot. The
+// Runs a DOS program in DOSBox, in DOSBox's window: the program's screen
+// keeps one line saying so meanwhile. Prints why where it cannot run. The
 // result is what the emulator returned, -1 when it did not run.
 int run_in_dosbox(DosFs& dos, HostPaths& paths, const std::string& host_file, const std::string& dos_name,
                   const std::vector<std::string>& args, InterpreterSession& session);

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "host/common/running_child.h"
 #include "host/common/temporary_files.h"
 #include "host/terminal/tty.h"
 
@@ -23,6 +24,7 @@ bool g_installed = false;
 bool g_atexit_registered = false;
 
 void on_ending_signal(int sig) {
+  common::running_child::end(sig);
   common::temporary_files::remove_all();
   undo::undo_all();
   common::temporary_files::die_of(sig);
@@ -48,10 +50,12 @@ void on_stop(int) {
   sigset_t s;
   sigemptyset(&s);
   sigaddset(&s, SIGTSTP);
+  common::running_child::stop();
   sigprocmask(SIG_UNBLOCK, &s, nullptr);
   raise(SIGTSTP);
   // Continued: stopping again goes the same way.
   sigaction(SIGTSTP, &g_stop, nullptr);
+  common::running_child::resume();
   errno = saved;
 }
 

@@ -1,0 +1,134 @@
+// DOS program names that DOSBox's own shell would read as its syntax, run in
+// the real emulator (headless): each must start only its own file. A .COM
+// named like each of DOSBox 0.74's internal commands (as its HELP /ALL lists
+// them) and one led by each character a DOS name may start with creates its
+// own marker file; nothing else in the directory changes.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "host/common/path_search.h"
+#include "host/dosfs/drives.h"
+#include "host/interpreter/command_interpreter.h"
+#include "recording_session.h"
+#include "support/machine.h"
+
+namespace host::interpreter {
+namespace {
+
+namespace fs = std::filesystem;
+
+// 8086 code: create the file named at 0114h (AH=3Ch), close it (AH=3Eh), exit (AH=4Ch).
+std::string marker_maker(const std::string& marker) {
+  return std::string("\xb4\x3c\x31\xc9\xba\x14\x01\xcd\x21\x89\xc3\xb4\x3e\xcd\x21\xb8\x00\x4c\xcd\x21", 20) + marker +
+         std::string(1, '\0');
+}
+
+const char* const kInternal[] = {"DIR",   "CHDIR", "ATTRIB", "CALL",     "CD",    "CHOICE", "CLS",   "COPY",
+                                 "DEL",   "DELETE", "ERASE", "ECHO",     "EXIT",  "GOTO",   "HELP",  "IF",
+                                 "LOADHIGH", "LH",  "MKDIR", "MD",       "PATH",  "PAUSE",  "RMDIR", "RD",
+                                 "REM",   "RENAME", "REN",   "SET",      "SHIFT", "SUBST",  "TYPE",  "VER"};
+const char kLeading[] = "$%'-_@~`!(){}^#&0";
+
+std::vector<std::string> program_names() {
+  std::vector<std::string> names;
+  for (const char* n : kInternal) names.push_back(std::string(n) + ".COM");
+  for (const char* p = kLeading; *p; ++p) names.push_back(std::string(1, *p) + "GAME.COM");
+  return names;
+}
+
+// Where the program lies: in the current directory, or in another one.
+struct Case {
+  std::string name;
+  bool elsewhere;
+};
+
+std::vector<Case> cases() {
+  std::vector<Case> out;
+  for (const std::string& n : program_names()) out.push_back({n, false});
+  for (const char* n : {"DEL.COM", "ERASE.COM", "@GAME.COM", "%GAME.COM", "#GAME.COM"}) out.push_back({n, true});
+  return out;
+}
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name << (c.elsewhere ? " elsewhere" : ""); }
+
+class DosboxNames : public ::testing::TestWithParam<Case> {
+ protected:
+  void SetUp() override {
+    if (!common::executable_file(common::find_on_path("dosbox", common::PathDirs::AbsoluteOnly)))
+      GTEST_SKIP() << "no dosbox on PATH";
+    for (const char* name : {"KOB_DOSBOX", "DISPLAY", "WAYLAND_DISPLAY"}) set(name, nullptr);
+    set("SDL_VIDEODRIVER", "dummy");
+    set("SDL_AUDIODRIVER", "dummy");
+    set("KOB_DOSBOX_PAUSE", "off");  // no one to press a key
+    set("TMPDIR", tmp.path().c_str());
+  }
+  void TearDown() override {
+    for (auto& [name, value] : saved_) {
+      if (value) setenv(name.c_str(), value->c_str(), 1);
+      else unsetenv(name.c_str());
+    }
+  }
+  void set(const char* name, const char* value) {
+    const char* old = getenv(name);
+    saved_.emplace(name, old ? std::optional<std::string>(old) : std::nullopt);
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+  }
+  kob::test::TempDir tmp;
+
+ private:
+  std::map<std::string, std::optional<std::string>> saved_;
+};
+
+std::string read_whole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::map<std::string, std::string> contents(const std::string& dir) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
+    std::string rel = e.path().string().substr(dir.size() + 1);
+    out[rel] = e.is_regular_file() ? read_whole(e.path().string()) : "<dir>";
+  }
+  return out;
+}
+
+TEST_P(DosboxNames, ANameStartsOnlyItsOwnFile) {
+  const Case& c = GetParam();
+  kob::test::TestMachine m;
+  const std::string where = c.elsewhere ? "TOOLS/" : "";
+  m.disk.write(where + c.name, marker_maker("MARKER.TXT"));
+  // What DOSBox's DEL, ERASE, COPY or TYPE would reach instead.
+  for (const char* decoy : {"X.COM", "X.EXE", "X.TXT", "TOOLS/Y.COM"}) m.disk.write(decoy, "decoy");
+  std::map<std::string, std::string> expected = contents(m.disk.path());
+  expected["MARKER.TXT"] = "";  // in the current directory, wherever the program lies
+
+  CommandInterpreter interpreter(*m.drives, *m.drives);
+  RecordingSession session;
+  const std::string line = c.elsewhere ? "TOOLS\\" + c.name : c.name;
+  EXPECT_EQ(interpreter.run(line, session), 0) << session.printed;
+  EXPECT_EQ(contents(m.disk.path()), expected) << session.printed;
+}
+
+std::string case_name(const ::testing::TestParamInfo<Case>& info) {
+  std::string s;
+  for (char ch : info.param.name) s += std::isalnum(uint8_t(ch)) ? std::string(1, ch) : "_" + std::to_string(int(uint8_t(ch)));
+  return s + (info.param.elsewhere ? "_elsewhere" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(DosboxShell, DosboxNames, ::testing::ValuesIn(cases()), case_name);
+
+}  // namespace
+}  // namespace host::interpreter
