@@ -92,10 +92,12 @@ int CommandInterpreter::run_program(std::string_view line, InterpreterSession& s
     // As DOS searches: the same name with each extension it can run.
     for (const char* e : {".COM", ".EXE", ".BAT"}) {
       host = paths_.host_path((name + e).c_str());
-      if (!host.empty()) {
+      struct stat st;
+      if (!host.empty() && stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
         ext = e + 1;
         break;
       }
+      host.clear();
     }
   } else if (ext == "COM" || ext == "EXE" || ext == "BAT") {
     host = paths_.host_path(name.c_str());
