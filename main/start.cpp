@@ -34,6 +34,8 @@ const char* const kUsage =
     "                 else the window when DISPLAY or WAYLAND_DISPLAY is set\n"
     "  KOB_DOSBOX     the DOSBox program that runs DOS programs (default: dosbox);\n"
     "                 off: run them on the host like any other file\n"
+    "  KOB_DOSBOX_PAUSE  off: no DOSBox PAUSE after a DOS program; KOB waits for\n"
+    "                 a key itself\n"
     "\n"
     "The list shows DOS 8.3 names; the selected entry's long host name shows in the\n"
     "terminal's title. Esc ends KOB, F1 shows its keys; see kob(1).\n";
