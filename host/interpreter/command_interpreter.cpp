@@ -12,6 +12,7 @@
 
 #include "host/common/path_search.h"
 #include "host/common/words.h"
+#include "host/interpreter/batch_session.h"
 #include "host/interpreter/child_process.h"
 #include "host/interpreter/copy_command.h"
 #include "host/interpreter/dosbox.h"
@@ -127,7 +128,7 @@ int CommandInterpreter::run_program(std::string_view line, InterpreterSession& s
 // line for this interpreter. ECHO, REM and labels are understood; variables,
 // GOTO, IF and FOR are not, and such lines get the message any unknown
 // command gets.
-int CommandInterpreter::run_batch(const std::string& host_file, InterpreterSession& session, int depth) {
+int CommandInterpreter::run_batch(const std::string& host_file, InterpreterSession& outer, int depth) {
   if (depth >= kBatchDepth) return -1;
   FILE* f = fopen(host_file.c_str(), "rb");
   struct stat st;
@@ -136,9 +137,10 @@ int CommandInterpreter::run_batch(const std::string& host_file, InterpreterSessi
     f = nullptr;
   }
   if (!f) {
-    session.print(kBadCommand);
+    outer.print(kBadCommand);
     return -1;
   }
+  BatchSession session(outer, child_terminal_);
   std::string text;
   char buf[4096];
   size_t n;
