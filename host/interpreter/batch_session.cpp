@@ -8,9 +8,11 @@ namespace host::interpreter {
 
 BatchSession::~BatchSession() {
   if (handed_) outer_.take_back_terminal();
+  if (awaited_) outer_.key_awaited();
 }
 
 void BatchSession::print(std::string_view text) {
+  awaited_ = false;
   if (!handed_) {
     outer_.print(text);
   } else if (terminal_) {
@@ -26,6 +28,7 @@ void BatchSession::hold_message() {
 }
 
 void BatchSession::hand_over_terminal() {
+  awaited_ = false;
   if (handed_) return;
   outer_.hand_over_terminal();
   handed_ = true;

@@ -22,12 +22,14 @@ class BatchSession final : public InterpreterSession {
   void hold_message() override;
   void hand_over_terminal() override;
   void take_back_terminal() override {}  // at the batch's end
-  void key_awaited() override { outer_.key_awaited(); }
+  // Counts only when nothing came after it: a later line's output needs the program's own wait.
+  void key_awaited() override { awaited_ = true; }
 
  private:
   InterpreterSession& outer_;
   ChildTerminal* terminal_;
   bool handed_ = false;
+  bool awaited_ = false;
 };
 
 }  // namespace host::interpreter

@@ -62,6 +62,18 @@ wait_until "its child running again" running "$cat_pid"
 tm send-keys -t "$PANE" "back-in-cat" Enter
 echoed() { [ "$(screen | grep -c back-in-cat)" -ge 2 ]; }
 wait_until "the child reading the terminal again" echoed
+# SIGTSTP to kob itself stops the child with it; fg brings both back.
+tm send-keys -t "$PANE" "clear" Enter
+kill -TSTP "$kob_pid"
+wait_until "kob stopped by SIGTSTP" stopped "$kob_pid"
+wait_until "its child stopped with it" stopped "$cat_pid"
+wait_for "Stopped"
+tm send-keys -t "$PANE" "fg" Enter
+wait_until "kob running again after SIGTSTP" running "$kob_pid"
+wait_until "its child running again after SIGTSTP" running "$cat_pid"
+tm send-keys -t "$PANE" "again-in-cat" Enter
+echoed_again() { [ "$(screen | grep -c again-in-cat)" -ge 2 ]; }
+wait_until "the child reading the terminal after SIGTSTP" echoed_again
 tm send-keys -t "$PANE" C-d
 wait_for "MOUSE"
 tm send-keys -t "$PANE" Escape

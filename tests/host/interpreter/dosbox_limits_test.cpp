@@ -84,6 +84,36 @@ TEST(DosboxLimitsTest, TooLongAMountIsLeftOutOrRefusedWhenTheProgramNeedsIt) {
   EXPECT_EQ(error, "Path too long for DOSBox\n");
 }
 
+// A current directory near 4,000 bytes: no letter can hold it for DOSBox.
+TEST(DosboxLimitsTest, ACurrentDirectoryTooDeepForDosboxIsSaidAndNothingRuns) {
+  TempDir disk, links, out;
+  std::string rel;
+  for (int i = 0; i < 17; ++i) rel += (rel.empty() ? "" : "/") + std::string(230, char('a' + i));
+  disk.write(rel + "/GAME.COM", "\xc3");
+  dosfs::Drives::Config config;
+  config.roots['C'] = disk.path();
+  config.cwd = disk.path() + "/" + rel;
+  dosfs::Drives drives(config);
+  ASSERT_EQ(drives.host_cwd(), config.cwd);
+  DosboxRun run;
+  std::string error;
+  EXPECT_FALSE(plan_dosbox_run(drives, drives, config.cwd + "/GAME.COM", "GAME.COM", {}, links.path() + "/l", run,
+                               error));
+  EXPECT_EQ(error, "Path too long for DOSBox\n");
+
+  const std::string fake = out.write("dosbox", "#!/bin/sh\ntouch '" + out.path() + "/ran'\n");
+  chmod(fake.c_str(), 0755);
+  setenv("KOB_DOSBOX", fake.c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  CommandInterpreter interpreter(drives, drives);
+  RecordingSession session;
+  EXPECT_EQ(interpreter.run("GAME.COM", session), -1);
+  unsetenv("KOB_DOSBOX");
+  unsetenv("SDL_VIDEODRIVER");
+  EXPECT_EQ(session.printed, "Path too long for DOSBox\n");
+  EXPECT_FALSE(out.exists("ran"));
+}
+
 // The one line the user reads, then the run as usual.
 TEST(DosboxLimitsTest, TheRunSaysWhatWasNotMounted) {
   ManyDrives d(200);

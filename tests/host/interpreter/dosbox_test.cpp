@@ -190,6 +190,7 @@ struct Launching {
     env.set("DISPLAY", ":0");
     env.set("WAYLAND_DISPLAY", nullptr);
     env.set("SDL_VIDEODRIVER", nullptr);
+    env.set("KOB_DOSBOX_PAUSE", nullptr);
     m.disk.write("GAME.COM", "\xc3");
     m.disk.write("RUN.BAT", "GAME.COM /X\r\n");
   }
@@ -221,6 +222,19 @@ TEST(DosboxRunTest, ADosProgramRunsInTheEmulatorWithAGeneratedConfigurationRemov
     tmp.pop_back();
     EXPECT_FALSE(fs::exists(tmp)) << "the private directory goes with the run";
   }
+}
+
+// DOSBox's PAUSE stands for KOB's wait only when the program was the last
+// thing the line showed: a batch file's ECHO after it needs KOB's own.
+TEST(DosboxRunTest, ABatchLineAfterTheProgramKeepsKobsWaitForAKey) {
+  Launching t;
+  t.m.disk.write("THEN.BAT", "GAME.COM\r\nECHO done\r\n");
+  EXPECT_EQ(t.run("THEN.BAT"), 0);
+  EXPECT_EQ(t.session.awaited, 0);
+  t.env.set("KOB_DOSBOX_PAUSE", "off");
+  EXPECT_EQ(t.run("GAME.COM"), 0);
+  EXPECT_EQ(t.session.awaited, 0);
+  EXPECT_EQ(t.dosbox.out.read("conf.txt").find("PAUSE"), std::string::npos);
 }
 
 TEST(DosboxRunTest, WithoutTheEmulatorOrADisplayOneLineSaysSoAndNothingChanges) {
