@@ -2,11 +2,9 @@
 #include "host/interpreter/child_process.h"
 
 #include <fcntl.h>
-#include <linux/close_range.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "host/common/os_calls.h"
 #include "host/common/running_child.h"
 
 extern char** environ;
@@ -79,7 +78,7 @@ void write_errno(int fd) {
     _exit(127);
   }
   // Descriptors of ours (drives, terminal, audio) are not the child's business.
-  syscall(SYS_close_range, 3u, ~0u, CLOSE_RANGE_CLOEXEC);
+  common::os::close_on_exec_from(3);
   if (dir && *dir && chdir(dir) != 0) {
     write_errno(report_fd);
     _exit(127);
@@ -210,7 +209,7 @@ ChildResult run_child(const std::string& path, const std::vector<std::string>& a
     common::running_child::set(own_tty < 0 ? pid : 0, foreground);
     const bool started = child_started(report[0]);
     if (own_tty >= 0 && started) {
-      int ended = int(syscall(SYS_pidfd_open, pid, 0));
+      int ended = common::os::process_end_descriptor(pid);
       if (ended >= 0) {
         terminal->serve(ended);
         close(ended);

@@ -17,6 +17,7 @@
 #include "host/interpreter/copy_command.h"
 #include "host/interpreter/dosbox.h"
 #include "host/interpreter/exit_words.h"
+#include "host/interpreter/messages.h"
 #include "host/interpreter/program_kind.h"
 
 namespace host::interpreter {

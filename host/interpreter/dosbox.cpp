@@ -17,23 +17,12 @@
 #include "host/common/words.h"
 #include "host/dosfs/dos_names.h"
 #include "host/interpreter/child_process.h"
+#include "host/interpreter/messages.h"
 
 namespace host::interpreter {
 namespace {
 
 using common::ascii_upper;
-
-std::vector<std::string> split(const std::string& s, char sep) {
-  std::vector<std::string> out;
-  size_t i = 0;
-  while (i < s.size()) {
-    size_t j = s.find(sep, i);
-    if (j == std::string::npos) j = s.size();
-    if (j > i) out.push_back(s.substr(i, j - i));
-    i = j + 1;
-  }
-  return out;
-}
 
 // Text for an autoexec line: a control character (CR, LF above all) would
 // start a line of its own, so it is refused; "%" is doubled so that the
@@ -121,10 +110,10 @@ Letters drive_letters(HostPaths& paths) {
 bool same_dir_in_dosbox(const std::string& root, const std::string& host_cwd, const std::string& dos_dir) {
   if (root.empty() || dos_dir.size() > kDosboxDirMax) return false;
   std::string below = host_cwd.size() >= root.size() ? host_cwd.substr(root == "/" ? 0 : root.size()) : "";
-  std::vector<std::string> h = split(below, '/'), d = split(dos_dir, '\\');
+  const auto h = common::split_parts(below, '/'), d = common::split_parts(dos_dir, '\\');
   if (h.size() != d.size()) return false;
   for (size_t i = 0; i < h.size(); ++i)
-    if (!plain_dos_name(h[i]) || ascii_upper(h[i]) != d[i]) return false;
+    if (!plain_dos_name(std::string(h[i])) || ascii_upper(h[i]) != d[i]) return false;
   return true;
 }
 

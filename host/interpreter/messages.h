@@ -2,7 +2,8 @@
 
 namespace host::interpreter {
 
-// What DOS's interpreter says of a line that names nothing it can run.
+// What DOS's command interpreter answers for a name it cannot run, whichever
+// way of running it failed.
 inline constexpr const char* kBadCommand = "Bad command or file name\n";
 
 }  // namespace host::interpreter
