@@ -130,7 +130,8 @@ std::vector<char*> argv_of(const std::string& path, const std::vector<std::strin
 // Waits for the child's end. A stop from the terminal (Ctrl-Z) stops KOB too,
 // as a job-control shell's job: the user's shell gets its prompt, and after
 // fg the child gets the terminal again and goes on. Without the terminal's
-// foreground there is no such shell: the child goes on at once.
+// foreground, or with no shell above to continue us (the kernel discards a
+// SIGTSTP to an orphaned process group), the child goes on at once.
 int wait_for_end(pid_t pid, bool foreground, int tty) {
   int status = 0;
   for (;;) {
@@ -140,7 +141,7 @@ int wait_for_end(pid_t pid, bool foreground, int tty) {
     if (!WIFSTOPPED(status)) return status;
     if (foreground) {
       tcsetpgrp(tty, getpgrp());
-      kill(getpid(), SIGSTOP);
+      raise(SIGTSTP);
       tcsetpgrp(tty, pid);
     }
     kill(-pid, SIGCONT);

@@ -78,4 +78,31 @@ tm send-keys -t "$PANE" C-d
 wait_for "MOUSE"
 tm send-keys -t "$PANE" Escape
 wait_until "kob ended by Esc" test ! -e "/proc/$kob_pid"
+
+# With no job-control shell above kob (the pane's shell runs it as a plain
+# command, in the shell's process group), nothing would continue a stopped kob:
+# a stopped child goes on at once instead of stopping kob for good.
+tm new-session -d -s direct -x 80 -y 25 -c "$WORK" \
+  "env -u KOB_RESIDENT -u COMSPEC KOB_SOUND=off SHELL=/bin/cat TERM=xterm-256color '$KOB'; exit 0"
+PANE=direct
+wait_for "MOUSE"
+tm send-keys -t "$PANE" F10
+wait_for "RETURN TO DOS ?"
+tm send-keys -t "$PANE" Enter
+wait_for "Type Exit to Return !"
+kob_pid=$(pgrep -P "$(flag pane_pid)")
+wait_until "cat under kob" test -n "$(pgrep -P "$kob_pid")"
+cat_pid=$(pgrep -P "$kob_pid")
+kill -TSTP "$cat_pid"
+sleep 0.3
+running "$kob_pid" || fail "kob stopped with no shell to continue it"
+wait_until "its child going on" running "$cat_pid"
+tm send-keys -t "$PANE" "still-in-cat" Enter
+echoed_still() { [ "$(screen | grep -c still-in-cat)" -ge 2 ]; }
+wait_until "the child reading the terminal after its stop" echoed_still
+tm send-keys -t "$PANE" C-d
+wait_for "MOUSE"
+tm send-keys -t "$PANE" Escape
+session_gone() { ! tm has-session -t direct 2>/dev/null; }
+wait_until "kob ended by Esc" session_gone
 echo "PASS"
