@@ -47,20 +47,27 @@ std::vector<std::string> program_names() {
   return names;
 }
 
-// Where the program lies: in the current directory, or in another one.
+// How the program is named: in the current directory, in another one, or by
+// a batch file's line.
+enum class Way { Here, Elsewhere, Batch };
+constexpr const char* kWayNames[] = {"", "_elsewhere", "_from_a_batch"};
+
 struct Case {
   std::string name;
-  bool elsewhere;
+  Way way;
 };
 
 std::vector<Case> cases() {
   std::vector<Case> out;
-  for (const std::string& n : program_names()) out.push_back({n, false});
-  for (const char* n : {"DEL.COM", "ERASE.COM", "@GAME.COM", "%GAME.COM", "#GAME.COM"}) out.push_back({n, true});
+  for (const std::string& n : program_names()) out.push_back({n, Way::Here});
+  for (const char* n : {"DEL.COM", "ERASE.COM", "@GAME.COM", "%GAME.COM", "#GAME.COM"})
+    out.push_back({n, Way::Elsewhere});
+  // A batch line's leading @ is the batch's own "no echo".
+  for (const char* n : {"DEL.COM", "ERASE.COM", "COPY.COM", "%GAME.COM", "#GAME.COM"}) out.push_back({n, Way::Batch});
   return out;
 }
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name << (c.elsewhere ? " elsewhere" : ""); }
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name << kWayNames[int(c.way)]; }
 
 class DosboxNames : public ::testing::TestWithParam<Case> {
  protected:
@@ -108,8 +115,9 @@ std::map<std::string, std::string> contents(const std::string& dir) {
 TEST_P(DosboxNames, ANameStartsOnlyItsOwnFile) {
   const Case& c = GetParam();
   kob::test::TestMachine m;
-  const std::string where = c.elsewhere ? "TOOLS/" : "";
+  const std::string where = c.way == Way::Elsewhere ? "TOOLS/" : "";
   m.disk.write(where + c.name, marker_maker("MARKER.TXT"));
+  if (c.way == Way::Batch) m.disk.write("RUN.BAT", "@ECHO OFF\r\n" + c.name + "\r\n");
   // What DOSBox's DEL, ERASE, COPY or TYPE would reach instead.
   for (const char* decoy : {"X.COM", "X.EXE", "X.TXT", "TOOLS/Y.COM"}) m.disk.write(decoy, "decoy");
   std::map<std::string, std::string> expected = contents(m.disk.path());
@@ -117,15 +125,16 @@ TEST_P(DosboxNames, ANameStartsOnlyItsOwnFile) {
 
   CommandInterpreter interpreter(*m.drives, *m.drives);
   RecordingSession session;
-  const std::string line = c.elsewhere ? "TOOLS\\" + c.name : c.name;
+  const std::string line = c.way == Way::Elsewhere ? "TOOLS\\" + c.name : c.way == Way::Batch ? "RUN.BAT" : c.name;
   EXPECT_EQ(interpreter.run(line, session), 0) << session.printed;
   EXPECT_EQ(contents(m.disk.path()), expected) << session.printed;
 }
 
 std::string case_name(const ::testing::TestParamInfo<Case>& info) {
   std::string s;
-  for (char ch : info.param.name) s += std::isalnum(uint8_t(ch)) ? std::string(1, ch) : "_" + std::to_string(int(uint8_t(ch)));
-  return s + (info.param.elsewhere ? "_elsewhere" : "");
+  for (char ch : info.param.name)
+    s += std::isalnum(uint8_t(ch)) ? std::string(1, ch) : "_" + std::to_string(int(uint8_t(ch)));
+  return s + kWayNames[int(info.param.way)];
 }
 
 INSTANTIATE_TEST_SUITE_P(DosboxShell, DosboxNames, ::testing::ValuesIn(cases()), case_name);
