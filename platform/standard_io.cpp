@@ -22,9 +22,12 @@ void teletype(Platform& pf, u8 ch) {
 class Session : public host::InterpreterSession {
  public:
   explicit Session(Platform& pf) : pf_(pf) {}
+  // Shown at once: the interpreter may go on to wait on something (a program
+  // in a window of its own) with nothing else drawing meanwhile.
   void print(std::string_view text) override {
     std::string s(text);
     write_stdout(pf_, s.c_str());
+    present_screen(pf_);
   }
   void hold_message() override { hold_screen(pf_, 1000); }
   void key_awaited() override { pf_.command_awaited_key = true; }
