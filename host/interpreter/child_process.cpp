@@ -16,6 +16,7 @@
 
 #include "host/common/os_calls.h"
 #include "host/common/running_child.h"
+#include "host/common/unique_fd.h"
 
 extern char** environ;
 
@@ -169,6 +170,48 @@ bool child_started(int report_fd) {
   return n == 0;
 }
 
+// The descriptors the child is started with: the pipe that reports a failed
+// exec, and its input and output where the set-up names them.
+struct ChildStreams {
+  common::UniqueFd report_read, report_write, input, output;
+
+  bool open(const ChildSetup& setup) {
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) return false;
+    report_read.reset(report[0]);
+    report_write.reset(report[1]);
+    if (!setup.output.empty()) {
+      output.reset(::open(setup.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+      if (!output.valid()) return false;
+    }
+    // A child in a window of its own reads no terminal: its input is nothing.
+    if (setup.own_window) {
+      input.reset(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+      if (!input.valid()) return false;
+    }
+    return true;
+  }
+};
+
+// The parent's side, from the fork to the child's end: its process group and
+// the terminal's foreground, known to the signal handlers meanwhile; the
+// display's own terminal served while it runs there.
+ChildResult follow_child(pid_t pid, bool foreground, int tty, ChildTerminal* terminal, int report_fd) {
+  const int own_tty = terminal ? terminal->child_fd() : -1;
+  if (own_tty < 0) setpgid(pid, pid);  // both sides set it: no race with the child's exec
+  if (foreground) tcsetpgrp(tty, pid);
+  common::running_child::set(own_tty < 0 ? pid : 0, foreground);
+  const bool started = child_started(report_fd);
+  if (own_tty >= 0 && started) {
+    common::UniqueFd ended(common::os::process_end_descriptor(pid));
+    if (ended.valid()) terminal->serve(ended.get());
+  }
+  ChildResult result = result_of(wait_for_end(pid, foreground, tty), started);
+  common::running_child::set(0, false);
+  if (foreground) tcsetpgrp(tty, getpgrp());
+  return result;
+}
+
 }  // namespace
 
 ChildResult run_child(const std::string& path, const std::vector<std::string>& args, const std::string& dir,
@@ -176,20 +219,8 @@ ChildResult run_child(const std::string& path, const std::vector<std::string>& a
   const ChildEnvironment env(setup);
   std::vector<char*> argv = argv_of(path, args);
   ChildTerminal* const terminal = setup.own_window ? nullptr : setup.terminal;
-
-  int report[2];
-  if (pipe2(report, O_CLOEXEC) != 0) return {};
-  int output_fd = -1;
-  if (!setup.output.empty()) {
-    output_fd = ::open(setup.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (output_fd < 0) {
-      close(report[0]);
-      close(report[1]);
-      return {};
-    }
-  }
-  // A child in a window of its own reads no terminal: its input is nothing.
-  const int input_fd = setup.own_window ? ::open("/dev/null", O_RDONLY | O_CLOEXEC) : -1;
+  ChildStreams streams;
+  if (!streams.open(setup)) return {};
 
   SignalGuard guard;
   const int tty = STDIN_FILENO;
@@ -198,29 +229,13 @@ ChildResult run_child(const std::string& path, const std::vector<std::string>& a
   const bool foreground = !setup.own_window && own_tty < 0 && isatty(tty) && tcgetpgrp(tty) == getpgrp();
   const pid_t pid = fork();
   if (pid == 0)
-    exec_child(path.c_str(), argv.data(), env.get(), dir.c_str(), foreground, tty, own_tty, input_fd, output_fd,
-               report[1]);
-  close(report[1]);
-  if (output_fd >= 0) close(output_fd);
-  if (input_fd >= 0) close(input_fd);
+    exec_child(path.c_str(), argv.data(), env.get(), dir.c_str(), foreground, tty, own_tty, streams.input.get(),
+               streams.output.get(), streams.report_write.get());
+  streams.report_write.reset();
+  streams.input.reset();
+  streams.output.reset();
   ChildResult result;
-  if (pid > 0) {
-    if (own_tty < 0) setpgid(pid, pid);  // both sides set it: no race with the child's exec
-    if (foreground) tcsetpgrp(tty, pid);
-    common::running_child::set(own_tty < 0 ? pid : 0, foreground);
-    const bool started = child_started(report[0]);
-    if (own_tty >= 0 && started) {
-      int ended = common::os::process_end_descriptor(pid);
-      if (ended >= 0) {
-        terminal->serve(ended);
-        close(ended);
-      }
-    }
-    result = result_of(wait_for_end(pid, foreground, tty), started);
-    common::running_child::set(0, false);
-    if (foreground) tcsetpgrp(tty, getpgrp());
-  }
-  close(report[0]);
+  if (pid > 0) result = follow_child(pid, foreground, tty, terminal, streams.report_read.get());
   if (!setup.own_window) session.take_back_terminal();
   return result;
 }
