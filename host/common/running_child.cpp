@@ -19,6 +19,12 @@ void sleep_ms(long ms) {
   nanosleep(&t, nullptr);
 }
 
+// An ending signal goes on as it came; a crash of ours is, for the child, the
+// loss of its terminal.
+int passed_on(int sig) {
+  return sig == SIGTERM || sig == SIGHUP || sig == SIGINT || sig == SIGQUIT ? sig : SIGHUP;
+}
+
 }  // namespace
 
 void set(pid_t group, bool foreground) noexcept {
@@ -29,7 +35,7 @@ void set(pid_t group, bool foreground) noexcept {
 void end(int sig) noexcept {
   const pid_t group = g_group.exchange(0);
   if (group <= 0) return;
-  kill(-group, sig);
+  kill(-group, passed_on(sig));
   kill(-group, SIGCONT);  // a stopped child takes it too
   for (int waited = 0; waited < kEndWaitMs; waited += 10) {
     if (waitpid(group, nullptr, WNOHANG) == group) return;
