@@ -50,20 +50,15 @@ bool mount_fits(const std::string& host_dir) {
                                         kDosboxMountPathMax;
 }
 
-bool getenv_set(const char* name) {
-  const char* v = getenv(name);
-  return v && *v;
-}
-
 // DOSBox opens a window of its own: without a display it has nowhere to go.
-bool display_available() {
-  return getenv_set("SDL_VIDEODRIVER") || getenv_set("DISPLAY") || getenv_set("WAYLAND_DISPLAY");
+bool display_available(const Settings& s) {
+  return !s.video_driver.empty() || !s.x11_display.empty() || !s.wayland_display.empty();
 }
 
 // Left to choose, SDL falls back to drawing in the terminal, which is ours.
-std::vector<std::string> display_environment() {
-  if (getenv_set("SDL_VIDEODRIVER")) return {};
-  return {getenv_set("DISPLAY") ? "SDL_VIDEODRIVER=x11" : "SDL_VIDEODRIVER=wayland"};
+std::vector<std::string> display_environment(const Settings& s) {
+  if (!s.video_driver.empty()) return {"SDL_VIDEODRIVER=" + s.video_driver};
+  return {!s.x11_display.empty() ? "SDL_VIDEODRIVER=x11" : "SDL_VIDEODRIVER=wayland"};
 }
 
 std::string read_text(const std::string& path) {
@@ -277,42 +272,37 @@ bool plan_dosbox_run(DosFs& dos, HostPaths& paths, const std::string& host_file,
                      std::string& error) {
   run = DosboxRun{};
   run.args = args;
-  run.pause = dosbox_pause_setting();
   Letters letters = drive_letters(paths);
   return place_current_dir(dos, paths, letters, run, error) &&
          place_program(host_file, dos_name, paths.host_cwd(), link_dir, letters, run, error) &&
          choose_mounts(letters, run, error);
 }
 
-std::string dosbox_command_setting() {
-  const char* v = getenv("KOB_DOSBOX");
-  if (!v || !*v) return "dosbox";
-  if (!strcmp(v, "off")) return {};
-  return v;
+std::string dosbox_command_setting(const Settings& settings) {
+  if (settings.dosbox.empty()) return "dosbox";
+  if (settings.dosbox == "off") return {};
+  return settings.dosbox;
 }
 
-bool dosbox_pause_setting() {
-  const char* v = getenv("KOB_DOSBOX_PAUSE");
-  return !v || strcmp(v, "off") != 0;
-}
+bool dosbox_pause_setting(const Settings& settings) { return settings.dosbox_pause != "off"; }
 
 namespace {
 
 // The user's own choice is searched as a shell would; ours only in absolute
 // directories, never in the one being browsed.
-std::string dosbox_command() {
-  const char* chosen = getenv("KOB_DOSBOX");
-  return common::find_on_path(dosbox_command_setting(),
-                              chosen && *chosen ? common::PathDirs::Any : common::PathDirs::AbsoluteOnly);
+std::string dosbox_command(const Settings& settings) {
+  return common::find_on_path(dosbox_command_setting(settings),
+                              settings.dosbox.empty() ? common::PathDirs::AbsoluteOnly : common::PathDirs::Any);
 }
 
 // DOSBox in its own window; the program's screen says where it went.
 int start_dosbox(const std::string& command, const std::string& config, const std::string& dir,
-                 const std::string& cwd, const std::string& dos_name, InterpreterSession& session) {
+                 const std::string& cwd, const std::string& dos_name, InterpreterSession& session,
+                 const Settings& settings) {
   const std::string conf = dir + "/dosbox.conf", log = dir + "/dosbox.log";
   std::ofstream(conf, std::ios::binary) << config;
   session.print(ascii_upper(dos_name) + " runs in DOSBox's window\n");
-  ChildSetup setup{log, display_environment()};
+  ChildSetup setup{log, display_environment(settings)};
   setup.own_window = true;
   // -conf alone: DOSBox then reads no settings of the user's and writes none.
   ChildResult r = run_child(command, {command, "-conf", conf}, cwd, session, setup);
@@ -326,17 +316,17 @@ int start_dosbox(const std::string& command, const std::string& config, const st
 }  // namespace
 
 int run_in_dosbox(DosFs& dos, HostPaths& paths, const std::string& host_file, const std::string& dos_name,
-                  const std::vector<std::string>& args, InterpreterSession& session) {
-  const std::string command = dosbox_command();
+                  const std::vector<std::string>& args, InterpreterSession& session, const Settings& settings) {
+  const std::string command = dosbox_command(settings);
   if (!common::executable_file(command)) {
     session.print(kNeedsDosbox);
     return -1;
   }
-  if (!display_available()) {
+  if (!display_available(settings)) {
     session.print(kNeedsDisplay);
     return -1;
   }
-  const common::PrivateDirectory private_dir("kob-dosbox-");
+  const common::PrivateDirectory private_dir("kob-dosbox-", settings.temp_dir);
   const std::string& dir = private_dir.path();
   if (dir.empty()) {
     session.print("Cannot make a directory for DOSBox\n");
@@ -344,13 +334,17 @@ int run_in_dosbox(DosFs& dos, HostPaths& paths, const std::string& host_file, co
   }
   DosboxRun run;
   std::string config, error;
-  if (!plan_dosbox_run(dos, paths, host_file, dos_name, args, dir + "/link", run, error) ||
-      !dosbox_config(run, config, error)) {
+  if (!plan_dosbox_run(dos, paths, host_file, dos_name, args, dir + "/link", run, error)) {
+    session.print(error);
+    return -1;
+  }
+  run.pause = dosbox_pause_setting(settings);  // the plan measured the autoexec with it
+  if (!dosbox_config(run, config, error)) {
     session.print(error);
     return -1;
   }
   if (!run.unmounted.empty()) session.print("Not mounted in DOSBox: " + run.unmounted + "\n");
-  const int status = start_dosbox(command, config, dir, paths.host_cwd(), dos_name, session);
+  const int status = start_dosbox(command, config, dir, paths.host_cwd(), dos_name, session, settings);
   if (status >= 0 && run.pause) session.key_awaited();
   return status;
 }

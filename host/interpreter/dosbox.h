@@ -6,6 +6,7 @@
 #include "host/api/dosfs.h"
 #include "host/api/host_paths.h"
 #include "host/api/interpreter.h"
+#include "host/api/settings.h"
 #include "host/interpreter/messages.h"
 
 namespace host::interpreter {
@@ -65,15 +66,15 @@ bool plan_dosbox_run(DosFs& dos, HostPaths& paths, const std::string& host_file,
                      const std::vector<std::string>& args, const std::string& link_dir, DosboxRun& run,
                      std::string& error);
 
-// The command KOB_DOSBOX names ("dosbox" when unset); empty for "off".
-std::string dosbox_command_setting();
-// False when KOB_DOSBOX_PAUSE is "off": no PAUSE after the program.
-bool dosbox_pause_setting();
+// The emulator's command the settings name ("dosbox" when none); empty for "off".
+std::string dosbox_command_setting(const Settings& settings);
+// False when the settings say "off": no PAUSE after the program.
+bool dosbox_pause_setting(const Settings& settings);
 
 // Runs a DOS program in DOSBox, in DOSBox's window: the program's screen
 // keeps one line saying so meanwhile. Prints why where it cannot run. The
 // result is what the emulator returned, -1 when it did not run.
 int run_in_dosbox(DosFs& dos, HostPaths& paths, const std::string& host_file, const std::string& dos_name,
-                  const std::vector<std::string>& args, InterpreterSession& session);
+                  const std::vector<std::string>& args, InterpreterSession& session, const Settings& settings);
 
 }  // namespace host::interpreter

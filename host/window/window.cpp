@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "host/common/shift_pacing.h"
+#include "host/common/shown_text.h"
 #include "host/sdl/sdl_library.h"
 #include "host/window/child_screen.h"
 
@@ -20,7 +21,7 @@ constexpr int kPhaseMs = 125;
 
 }  // namespace
 
-Window::Window() = default;
+Window::Window(const Settings& settings) : driver_asked_(!settings.video_driver.empty()) {}
 
 Window::~Window() {
   close_child();
@@ -50,8 +51,7 @@ bool Window::open(std::string& error) {
   // would wait unseen for keys that cannot come. Only a caller who named
   // such a driver (the tests) gets it.
   const char* driver = sdl_->SDL_GetCurrentVideoDriver();
-  const char* asked = getenv("SDL_VIDEODRIVER");
-  if (driver && (!strcmp(driver, "offscreen") || !strcmp(driver, "dummy")) && !(asked && *asked)) {
+  if (driver && (!strcmp(driver, "offscreen") || !strcmp(driver, "dummy")) && !driver_asked_) {
     error = "no display to open a window on: DISPLAY and WAYLAND_DISPLAY are not set";
     sdl_->SDL_QuitSubSystem(SDL_INIT_VIDEO);
     sdl_ = nullptr;
@@ -287,7 +287,8 @@ bool Window::read_pixels(std::vector<uint32_t>& out, int& w, int& h) {
 
 void Window::set_title(const std::string& title) {
   if (!window_) return;
-  sdl_->SDL_SetWindowTitle(window_, title.empty() ? "KOB" : ("KOB - " + title).c_str());
+  // A host name: shown as the terminal's title shows it, never as another.
+  sdl_->SDL_SetWindowTitle(window_, title.empty() ? "KOB" : ("KOB - " + common::shown_text(title)).c_str());
 }
 
 }  // namespace host::window

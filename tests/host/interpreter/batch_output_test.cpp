@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "host/interpreter/command_interpreter.h"
@@ -17,7 +16,6 @@ namespace host::interpreter {
 namespace {
 
 TEST(BatchOutputTest, WhatFollowsAProgramGoesBelowItsOutputOnTheTerminal) {
-  unsetenv("COMSPEC");
   kob::test::TestMachine m;
   for (const char* name : {"ONE.EXE", "TWO.EXE"}) {
     const std::string path = m.disk.write(name, std::string("#!/bin/sh\necho from ") + name + "\n");

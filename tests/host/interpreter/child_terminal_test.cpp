@@ -58,7 +58,6 @@ class PtyTerminal final : public ChildTerminal {
 };
 
 TEST(ChildTerminalTest, TheChildRunsOnTheDisplaysTerminalInASessionOfItsOwn) {
-  unsetenv("COMSPEC");
   kob::test::TestMachine m;
   std::string path = m.disk.write("SHOW.EXE",
                                   "#!/bin/sh\n"
@@ -82,7 +81,6 @@ TEST(ChildTerminalTest, TheChildRunsOnTheDisplaysTerminalInASessionOfItsOwn) {
 // A batch file's lines after a program go on the display's terminal, below
 // what the program wrote there.
 TEST(ChildTerminalTest, ABatchGoesOnBelowItsProgramOnTheDisplaysTerminal) {
-  unsetenv("COMSPEC");
   kob::test::TestMachine m;
   std::string path = m.disk.write("PROG.EXE", "#!/bin/sh\necho from-prog\n");
   chmod(path.c_str(), 0755);

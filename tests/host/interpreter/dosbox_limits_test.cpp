@@ -103,13 +103,12 @@ TEST(DosboxLimitsTest, ACurrentDirectoryTooDeepForDosboxIsSaidAndNothingRuns) {
 
   const std::string fake = out.write("dosbox", "#!/bin/sh\ntouch '" + out.path() + "/ran'\n");
   chmod(fake.c_str(), 0755);
-  setenv("KOB_DOSBOX", fake.c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
-  CommandInterpreter interpreter(drives, drives);
+  Settings settings;
+  settings.dosbox = fake;
+  settings.video_driver = "dummy";
+  CommandInterpreter interpreter(drives, drives, settings);
   RecordingSession session;
   EXPECT_EQ(interpreter.run("GAME.COM", session), -1);
-  unsetenv("KOB_DOSBOX");
-  unsetenv("SDL_VIDEODRIVER");
   EXPECT_EQ(session.printed, "Path too long for DOSBox\n");
   EXPECT_FALSE(out.exists("ran"));
 }
@@ -120,13 +119,12 @@ TEST(DosboxLimitsTest, TheRunSaysWhatWasNotMounted) {
   TempDir out;
   const std::string fake = out.write("dosbox", "#!/bin/sh\ntouch '" + out.path() + "/ran'\n");
   chmod(fake.c_str(), 0755);
-  setenv("KOB_DOSBOX", fake.c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
-  CommandInterpreter interpreter(*d.drives, *d.drives);
+  Settings settings;
+  settings.dosbox = fake;
+  settings.video_driver = "dummy";
+  CommandInterpreter interpreter(*d.drives, *d.drives, settings);
   RecordingSession session;
   EXPECT_EQ(interpreter.run("GAME.COM", session), 0);
-  unsetenv("KOB_DOSBOX");
-  unsetenv("SDL_VIDEODRIVER");
   EXPECT_EQ(session.printed.rfind("Not mounted in DOSBox: ", 0), 0u) << session.printed;
   EXPECT_NE(session.printed.find(" Y:\nGAME.COM runs in DOSBox's window\n"), std::string::npos) << session.printed;
   EXPECT_TRUE(out.exists("ran"));

@@ -74,11 +74,15 @@ class DosboxNames : public ::testing::TestWithParam<Case> {
   void SetUp() override {
     if (!common::executable_file(common::find_on_path("dosbox", common::PathDirs::AbsoluteOnly)))
       GTEST_SKIP() << "no dosbox on PATH";
-    for (const char* name : {"KOB_DOSBOX", "DISPLAY", "WAYLAND_DISPLAY"}) set(name, nullptr);
-    set("SDL_VIDEODRIVER", "dummy");
-    set("SDL_AUDIODRIVER", "dummy");
-    set("KOB_DOSBOX_PAUSE", "off");  // no one to press a key
-    set("TMPDIR", tmp.path().c_str());
+    // DOSBox reads its SDL drivers from the environment it inherits.
+    for (const char* name : kDrivers) {
+      const char* old = getenv(name);
+      saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+      setenv(name, "dummy", 1);
+    }
+    settings.video_driver = "dummy";
+    settings.dosbox_pause = "off";  // no one to press a key
+    settings.temp_dir = tmp.path();
   }
   void TearDown() override {
     for (auto& [name, value] : saved_) {
@@ -86,15 +90,11 @@ class DosboxNames : public ::testing::TestWithParam<Case> {
       else unsetenv(name.c_str());
     }
   }
-  void set(const char* name, const char* value) {
-    const char* old = getenv(name);
-    saved_.emplace(name, old ? std::optional<std::string>(old) : std::nullopt);
-    if (value) setenv(name, value, 1);
-    else unsetenv(name);
-  }
   kob::test::TempDir tmp;
+  Settings settings;
 
  private:
+  static constexpr const char* kDrivers[] = {"SDL_VIDEODRIVER", "SDL_AUDIODRIVER"};
   std::map<std::string, std::optional<std::string>> saved_;
 };
 
@@ -123,7 +123,7 @@ TEST_P(DosboxNames, ANameStartsOnlyItsOwnFile) {
   std::map<std::string, std::string> expected = contents(m.disk.path());
   expected["MARKER.TXT"] = "";  // in the current directory, wherever the program lies
 
-  CommandInterpreter interpreter(*m.drives, *m.drives);
+  CommandInterpreter interpreter(*m.drives, *m.drives, settings);
   RecordingSession session;
   const std::string line = c.way == Way::Elsewhere ? "TOOLS\\" + c.name : c.way == Way::Batch ? "RUN.BAT" : c.name;
   EXPECT_EQ(interpreter.run(line, session), 0) << session.printed;

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "host/interpreter/command_interpreter.h"
@@ -29,7 +28,6 @@ TEST(ProgramSearchTest, ANameWithoutExtensionFindsTheExtensionThatIsThere) {
   for (const auto& c : cases) {
     for (const char* line : {"PROG", "RUN.BAT"}) {
       SCOPED_TRACE(std::string(c.what) + " from " + line);
-      unsetenv("COMSPEC");
       kob::test::TestMachine m;
       m.disk.write("RUN.BAT", "PROG\r\n");
       const std::string files = c.files;
