@@ -74,6 +74,7 @@ struct Letters {
   std::string roots[26];     // the host directory of each drive letter we have
   bool used[26] = {};
   std::vector<DosboxMount> spares;
+  std::vector<DosboxMount> images;  // drives over CD images, which DOSBox mounts itself
 
   // Extra letters come after the usual disk letters, never A: and B: (floppies).
   bool spare(const std::string& host_dir, char& letter, std::string& error) {
@@ -97,6 +98,9 @@ Letters drive_letters(HostPaths& paths) {
     letters.used[l - 'A'] = true;
     letters.roots[l - 'A'] = root;
   }
+  DosboxRun images;
+  mount_cd_images(paths, images, letters.used);
+  letters.images = images.mounts;
   return letters;
 }
 
@@ -169,6 +173,7 @@ bool place_program(const std::string& host_file, const std::string& dos_name, co
 // named in run.unmounted. Z: is DOSBox's own.
 bool choose_mounts(const Letters& letters, DosboxRun& run, std::string& error) {
   std::vector<DosboxMount> all = letters.spares;
+  all.insert(all.end(), letters.images.begin(), letters.images.end());
   for (char l = 'A'; l < 'Z'; ++l)
     if (!letters.roots[l - 'A'].empty()) all.push_back({l, letters.roots[l - 'A']});
   const char program_drive = run.program.empty() ? run.drive : run.program[0];
@@ -177,14 +182,14 @@ bool choose_mounts(const Letters& letters, DosboxRun& run, std::string& error) {
   for (const DosboxMount& m : all) {
     if (!needed(m.letter)) continue;
     if (!mount_fits(m.host_dir)) {
-      error = "Path too long for DOSBox\n";
+      error = kPathTooLong;
       return false;
     }
     run.mounts.push_back(m);
   }
   std::string config, ignored;
   if (dosbox_config(run, config, ignored) && autoexec_size(config) > kDosboxAutoexecMax) {
-    error = "Path too long for DOSBox\n";
+    error = kPathTooLong;
     return false;
   }
   std::vector<char> left_out;
@@ -216,8 +221,14 @@ bool plain_dos_name(const std::string& host_name) {
 
 bool dosbox_program_safe(const std::string& program) {
   if (program.size() < 3 || program[0] < 'A' || program[0] > 'Y' || program[1] != ':') return false;
-  const size_t name = program[2] == '\\' ? 3 : 2;
-  return plain_dos_name(program.substr(name)) && ascii_upper(program) == program;
+  if (ascii_upper(program) != program) return false;
+  const std::string_view path = std::string_view(program).substr(program[2] == '\\' ? 3 : 2);
+  const auto parts = common::split_parts(path, '\\');
+  if (parts.empty() || path.front() == '\\' || path.back() == '\\' || path.find("\\\\") != std::string_view::npos)
+    return false;
+  for (std::string_view part : parts)
+    if (!plain_dos_name(std::string(part))) return false;
+  return true;
 }
 
 size_t autoexec_size(const std::string& config) {
@@ -235,9 +246,18 @@ bool dosbox_config(const DosboxRun& run, std::string& text, std::string& error) 
       "@ECHO OFF\n";
   std::string s;
   for (const DosboxMount& m : run.mounts) {
-    if (!mount_text(m.host_dir, s)) {
+    if (m.cd_image ? m.host_dir.find('"') != std::string::npos || !autoexec_text(m.host_dir, s)
+                   : !mount_text(m.host_dir, s)) {
       error = "Cannot mount " + m.host_dir + " in DOSBox\n";
       return false;
+    }
+    if (!mount_fits(m.host_dir)) {
+      error = kPathTooLong;
+      return false;
+    }
+    if (m.cd_image) {
+      out += std::string("IMGMOUNT ") + m.letter + " \"" + s + "\" -t iso\n";
+      continue;
     }
     out += std::string("MOUNT ") + m.letter + " \"" + s + "\"\n";
   }
@@ -334,13 +354,21 @@ int run_in_dosbox(DosFs& dos, HostPaths& paths, const std::string& host_file, co
   }
   DosboxRun run;
   std::string config, error;
-  if (!plan_dosbox_run(dos, paths, host_file, dos_name, args, dir + "/link", run, error)) {
+  // An empty host_file: the program is on an archive or a CD image.
+  const bool planned = host_file.empty()
+                           ? plan_volume_run(dos, paths, dos_name, args, dir + "/unpacked", run, error)
+                           : plan_dosbox_run(dos, paths, host_file, dos_name, args, dir + "/link", run, error);
+  if (!planned) {
     session.print(error);
     return -1;
   }
   run.pause = dosbox_pause_setting(settings);  // the plan measured the autoexec with it
   if (!dosbox_config(run, config, error)) {
     session.print(error);
+    return -1;
+  }
+  if (autoexec_size(config) > kDosboxAutoexecMax) {
+    session.print(kPathTooLong);
     return -1;
   }
   if (!run.unmounted.empty()) session.print("Not mounted in DOSBox: " + run.unmounted + "\n");

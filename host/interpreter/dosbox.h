@@ -15,6 +15,7 @@ namespace host::interpreter {
 inline constexpr const char* kNeedsDosbox = "This program requires DOSBox (apt-get install dosbox)\n";
 inline constexpr const char* kNeedsDisplay = "This program requires a display for DOSBox\n";
 inline constexpr const char* kDosboxFailed = "DOSBox could not start this program\n";
+inline constexpr const char* kPathTooLong = "Path too long for DOSBox\n";
 
 // The limits DOSBox 0.74 was seen to keep: a longer mount path overflows a
 // buffer of its own, a longer autoexec (its lines counted with CR LF) aborts
@@ -23,10 +24,11 @@ inline constexpr size_t kDosboxMountPathMax = 239;  // the host directory with i
 inline constexpr size_t kDosboxAutoexecMax = 4000;
 inline constexpr size_t kDosboxDirMax = 72;
 
-// One DOS drive letter over a host directory.
+// One DOS drive letter over a host directory, or over a CD image.
 struct DosboxMount {
   char letter;
-  std::string host_dir;
+  std::string host_dir;  // the image's file, for a CD
+  bool cd_image = false;
 };
 
 // Everything one DOSBox session is told: its drives, where it starts and what it runs.
@@ -41,7 +43,7 @@ struct DosboxRun {
 };
 
 // Whether DOSBox's shell can read the program line only as that file: a
-// drive, at most a backslash, and a plain DOS name (a bare DEL.COM would be
+// drive, then plain DOS names between backslashes (a bare DEL.COM would be
 // its own DEL, @GAME.COM a GAME.COM without echo, #GAME.COM a comment).
 bool dosbox_program_safe(const std::string& program);
 
@@ -66,6 +68,16 @@ bool plan_dosbox_run(DosFs& dos, HostPaths& paths, const std::string& host_file,
                      const std::vector<std::string>& args, const std::string& link_dir, DosboxRun& run,
                      std::string& error);
 
+// Every drive that is a CD image, mounted as one at its letter (marked used).
+void mount_cd_images(HostPaths& paths, DosboxRun& run, bool used[26]);
+
+// For a program on a drive that is an archive or a CD image (no host file):
+// the drives of plan_dosbox_run's kind, every CD image mounted as one at its
+// letter, and the program's archive unpacked into unpack_dir (under our DOS
+// names, nothing outside it, within a cap) and mounted at its letter.
+bool plan_volume_run(DosFs& dos, HostPaths& paths, const std::string& dos_name, const std::vector<std::string>& args,
+                     const std::string& unpack_dir, DosboxRun& run, std::string& error);
+
 // The emulator's command the settings name ("dosbox" when none); empty for "off".
 std::string dosbox_command_setting(const Settings& settings);
 // False when the settings say "off": no PAUSE after the program.
@@ -74,6 +86,7 @@ bool dosbox_pause_setting(const Settings& settings);
 // Runs a DOS program in DOSBox, in DOSBox's window: the program's screen
 // keeps one line saying so meanwhile. Prints why where it cannot run. The
 // result is what the emulator returned, -1 when it did not run.
+// An empty host_file: the program is on an archive or CD drive (plan_volume_run).
 int run_in_dosbox(DosFs& dos, HostPaths& paths, const std::string& host_file, const std::string& dos_name,
                   const std::vector<std::string>& args, InterpreterSession& session, const Settings& settings);
 

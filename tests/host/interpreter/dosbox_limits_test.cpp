@@ -19,15 +19,16 @@ namespace {
 
 using kob::test::TempDir;
 
-TEST(DosboxProgramLineTest, OnlyADriveAndAPlainNameReachTheAutoexec) {
+TEST(DosboxProgramLineTest, OnlyADriveAndPlainNamesReachTheAutoexec) {
   const struct {
     const char* program;
     bool safe;
   } cases[] = {
       {"C:GAME.COM", true},    {"E:\\DEL.COM", true},  {"C:%GAME.COM", true}, {"C:#GAME.COM", true},
       {"DEL.COM", false},      {"@GAME.COM", false},   {"#GAME.COM", false},  {"C:", false},
-      {"C:\\SUB\\X.COM", false}, {"c:game.com", false}, {"C:A B.COM", false}, {"Z:\\MOUNT.COM", false},
-      {"C:GAME.COM|DEL", false}, {"C:CON.COM", false},
+      {"C:\\SUB\\X.COM", true},  {"C:SUB\\DEL.COM", true}, {"c:game.com", false},  {"C:A B.COM", false},
+      {"Z:\\MOUNT.COM", false}, {"C:GAME.COM|DEL", false}, {"C:CON.COM", false}, {"C:SUB\\\\X.COM", false},
+      {"C:\\SUB\\", false},    {"C:\\", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.program);

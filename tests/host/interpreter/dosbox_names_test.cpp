@@ -131,6 +131,23 @@ TEST_F(RealDosbox, EveryInternalCommandAndLeadingCharacterStartsOnlyItsFile) {
     const size_t at = config.find("CLS\n") + 4;
     lines += config.substr(at, config.find('\n', at) + 1 - at);
   }
+  // A path on the way, as a program on an archive or a CD image is named.
+  const char* const in_sub[] = {"DEL.COM", "@GAME.COM", "#GAME.COM", "%GAME.COM", "DIR.COM"};
+  for (size_t i = 0; i < std::size(in_sub); ++i) {
+    const std::string marker = "S" + std::to_string(i) + ".TXT";
+    m.disk.write(std::string("SUB/") + in_sub[i], marker_maker(marker));
+    expected[std::string("SUB/") + in_sub[i]] = marker_maker(marker);
+    expected[marker] = "";
+    DosboxRun run;
+    run.mounts = {{'C', m.drives->host_cwd()}};
+    run.program = std::string(i % 2 ? "C:\\SUB\\" : "C:SUB\\") + in_sub[i];
+    run.pause = false;
+    std::string one, error;
+    ASSERT_TRUE(dosbox_config(run, one, error)) << run.program;
+    const size_t at = one.find("CLS\n") + 4;
+    lines += one.substr(at, one.find('\n', at) + 1 - at);
+  }
+  expected["SUB"] = "<dir>";
   // The last plan's session, with every program line in the place of its one.
   const size_t at = config.find("CLS\n") + 4;
   config.replace(at, config.find('\n', at) + 1 - at, lines);
