@@ -16,6 +16,9 @@ namespace host::common::os {
 int open_location(const char* path);
 // The same for a directory: -1 when path is none.
 int open_directory_location(const char* path);
+// The directory name in the open directory dir_fd ("..": its parent), located
+// the same way; a link there is not followed. -1 on failure.
+int open_directory_location_at(int dir_fd, const char* name);
 // The path that an open descriptor names now, which follows a rename of the
 // file; empty when it cannot be told.
 std::string descriptor_path(int fd);
@@ -66,5 +69,14 @@ void close_on_exec_from(int first) noexcept;
 // A descriptor that becomes readable when the child pid ends (poll it beside
 // others); -1 when the kernel offers none.
 int process_end_descriptor(pid_t pid);
+
+// --- Alarms -----------------------------------------------------------------
+
+// A descriptor that becomes readable when its alarm goes off (poll it beside
+// others, then read its 8 bytes); -1 when the kernel offers none.
+int alarm_descriptor();
+// Sets the alarm of fd to go off after first_ms and then every every_ms (0:
+// once); first_ms 0 stops it. A system call and nothing more: no thread wakes.
+void set_alarm(int fd, int first_ms, int every_ms);
 
 }  // namespace host::common::os
