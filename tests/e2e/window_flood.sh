@@ -6,8 +6,13 @@ set -euo pipefail
 kob=$(realpath "$1")
 source "$(dirname "$0")/lib/window_run.bash"
 
+# Under the sanitizers the window runs several times slower and its memory is
+# mostly theirs: a tenth of the flood, and no bound on the memory.
+sanitized=${KOB_SANITIZED:-0}
+flood_bytes=10000000
+[ "$sanitized" = 1 ] && flood_bytes=1000000
 mkdir -p "$work/f"
-printf 'yes | head -c 10000000\necho flood ended\n' >"$work/f/y"
+printf 'yes | head -c %s\necho flood ended\n' "$flood_bytes" >"$work/f/y"
 start_window "$work/f"
 base_kb=$(awk '/^VmRSS/ {print $2}' "/proc/$kob_pid/status")
 
@@ -21,7 +26,7 @@ kill -0 "$kob_pid" 2>/dev/null || fail "the window died of the flood"
 peak_kb=$(awk '/^VmHWM/ {print $2}' "/proc/$kob_pid/status")
 echo "resident: ${base_kb} kB at the start, ${peak_kb} kB at the peak"
 # A flood held whole would add its 10 MB (twice, while handed on).
-((peak_kb < base_kb + 4096)) || fail "the window grew from $base_kb kB to $peak_kb kB during the flood"
+[ "$sanitized" = 1 ] || ((peak_kb < base_kb + 4096)) || fail "the window grew from $base_kb kB to $peak_kb kB during the flood"
 x tap 26 53 31 28 $RETURN  # e x i t
 wait_for "the main screen after the shell" has_text "SHIFT ["
 echo "PASS"
