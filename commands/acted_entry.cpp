@@ -1,13 +1,17 @@
 #include "commands/acted_entry.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "panel/selection.h"
 
 namespace kob {
 
+// The count, an i16, cannot pass the end of the table.
+static_assert(Panel::kTableSize > INT16_MAX);
+
 const FileEntry* asked_entry(const Panel& p) {
-  if (!selection_in_listing(p) || p.file_count > Panel::kTableSize) return nullptr;
+  if (!selection_in_listing(p)) return nullptr;
   const FileEntry& e = p.file_table[p.cursor_index];
   return e.name[0] == 0 ? nullptr : &e;
 }

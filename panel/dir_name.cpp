@@ -24,8 +24,9 @@ void fitting_dir_name(const char* full, char* out, int capacity) {
   // A last name longer than all the room: its own right end.
   if (tail == length) tail = length - (room - fixed);
   if (tail < head) tail = head;
-  std::memcpy(out, full, size_t(head));
-  std::memcpy(out + head, kElided, std::strlen(kElided));
+  // The tail's copy, its NUL included, ends the string.
+  std::memcpy(out, full, size_t(head));  // NOLINT(bugprone-not-null-terminated-result)
+  std::memcpy(out + head, kElided, std::strlen(kElided));  // NOLINT(bugprone-not-null-terminated-result)
   std::memcpy(out + fixed, full + tail, size_t(length - tail) + 1);
 }
 

@@ -34,16 +34,14 @@ constexpr const char* kConsoleBlockCursor = "\x1b[?6c";
 constexpr const char* kConsoleUnderlineCursor = "\x1b[?2c";
 
 // The finals of the sequences that take a count or a position.
-enum Final : char {
-  kEraseChars = 'X',   // ECH
-  kForward = 'C',      // CUF
-  kBack = 'D',         // CUB
-  kUp = 'A',           // CUU
-  kDown = 'B',         // CUD
-  kToColumn = 'G',     // CHA
-  kToPosition = 'H',   // CUP
-  kGraphics = 'm',     // SGR
-};
+constexpr char kEraseChars = 'X';   // ECH
+constexpr char kForward = 'C';      // CUF
+constexpr char kBack = 'D';         // CUB
+constexpr char kUp = 'A';           // CUU
+constexpr char kDown = 'B';         // CUD
+constexpr char kToColumn = 'G';     // CHA
+constexpr char kToPosition = 'H';   // CUP
+constexpr char kGraphics = 'm';     // SGR
 
 // SGR parameters.
 constexpr const char* kSgrReset = "0";

@@ -19,7 +19,7 @@ TEST(UniqueFd, ClosesWhatItHoldsOnceAndNothingItGaveAway) {
   {
     UniqueFd first(a);
     UniqueFd second(std::move(first));
-    EXPECT_FALSE(first.valid());
+    EXPECT_FALSE(first.valid());  // NOLINT(bugprone-use-after-move): what a move leaves is the point
     EXPECT_EQ(second.get(), a);
     second = UniqueFd(b);  // the one it held goes
     EXPECT_FALSE(open_fd(a));
