@@ -11,6 +11,7 @@ struct WriteTarget {
   int dir_fd = -1;
   std::string name;
   bool exists = false;
+  std::string dir;  // the directory's host path: the drive's own bookkeeping
 };
 
 enum class TargetResult {
@@ -33,6 +34,10 @@ class HostPaths {
   // The file a DOS path names, to write. A name not there yet is created as
   // new_name when given (a host name), else under the path's last component.
   virtual TargetResult write_target(const char* dos_path, const std::string& new_name, WriteTarget& out) = 0;
+  // The writer has put a file in place at target (its directory may be closed
+  // by now): what the drive knows of the directory can follow without reading
+  // it again. A writer that does not say so costs a read, nothing more.
+  virtual void written(const WriteTarget& /*target*/) {}
   // The regular file a DOS path names, open to read (a link within the drive
   // followed), or -1: opened once and checked as opened, so nothing swapped
   // in meanwhile is read and no FIFO holds the caller. The caller closes it.

@@ -208,7 +208,7 @@ TargetResult Drives::write_target(const char* dos_path, const std::string& new_n
   const int fd = open_dir_within_drive(p.drive, dir);
   if (fd < 0) return TargetResult::Outside;
   cache_.forget(dir);
-  out = WriteTarget{fd, name, p.exists};
+  out = WriteTarget{fd, name, p.exists, dir};
   return TargetResult::Ok;
 }
 

@@ -1,4 +1,4 @@
-// The built-in COPY: one file, DOS names and messages, carried out on the host
+// The built-in COPY: one file, a pattern's files, or many into one; DOS names and messages, carried out on the host
 // files behind the DOS drives by the host copy.
 #include "host/interpreter/copy_command.h"
 
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/common/unique_fd.h"
 #include "host/common/words.h"
 #include "host/dosfs/dos_names.h"
 #include "host/interpreter/host_copy.h"
@@ -15,8 +16,6 @@
 namespace host::interpreter {
 namespace {
 
-constexpr const char* kNoneCopied = "        0 file(s) copied\n";
-constexpr const char* kOneCopied = "        1 file(s) copied\n";
 constexpr uint16_t kHiddenOrSystem = 0x06;
 
 using common::ascii_upper;
@@ -97,16 +96,125 @@ bool is_dir(const std::string& host) {
   return !host.empty() && stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-int refuse(InterpreterSession& session, const std::string& text) {
+std::string copied(size_t n) {
+  std::string count = std::to_string(n);
+  return std::string(count.size() < 9 ? 9 - count.size() : 0, ' ') + count + " file(s) copied\n";
+}
+
+int refuse(InterpreterSession& session, const std::string& text, size_t done = 0) {
   session.print(text);
-  session.print(kNoneCopied);
+  session.print(copied(done));
   session.hold_message();
   return 1;
 }
 
+bool has_wildcards(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
+
+// Where the last component of a DOS path starts.
+size_t leaf_start(std::string_view path) {
+  size_t cut = drive_letter(path) ? 2 : 0;
+  for (size_t i = cut; i < path.size(); ++i)
+    if (is_sep(path[i])) cut = i + 1;
+  return cut;
+}
+
+// The source opened once, and everything after reads what was opened. Hidden
+// and system files are not found by COPY's search; the entry those bits were
+// read from must be the file open. -1 when there is no such file.
+int open_source(DosFs& dos, HostPaths& paths, const std::string& source_dos, std::string& host) {
+  host = paths.host_path(source_dos.c_str());
+  common::UniqueFd in(paths.open_to_read(source_dos.c_str()));
+  const int attr = dos.get_attributes(source_dos.c_str());
+  struct stat src {};
+  FileId id;
+  if (!in.valid() || host.empty() || attr < 0 || (attr & kHiddenOrSystem) || fstat(in.get(), &src) != 0 ||
+      dos.file_id(source_dos.c_str(), id) != 0 || !(id == FileId{uint64_t(src.st_dev), uint64_t(src.st_ino)}))
+    return -1;
+  return in.release();
+}
+
+const char* target_failure(TargetResult r) {
+  switch (r) {
+    case TargetResult::Ok: return nullptr;
+    case TargetResult::NoPath: return "Invalid path\n";
+    case TargetResult::BadName: return "File creation error\n";
+    case TargetResult::Outside: return "Access denied\n";
+  }
+  return "File creation error\n";
+}
+
+// What the destination is: a directory (or drive) each file goes into under
+// its own name, a pattern each name is mapped through, or one file.
+enum class Into { Directory, Pattern, File };
+
+struct Destination {
+  Into into = Into::File;
+  std::string dos, parent, leaf;
+  std::string host;  // the host file it names now, if any
+};
+
+// The DOS path a source is written to, and the host name it is created under
+// when new; false with DOS's message when it can have none.
+bool target_of(const Destination& d, const std::string& source_leaf, const std::string& source_host,
+               std::string& target_dos, std::string& new_name, const char*& why) {
+  why = "File creation error\n";
+  new_name.clear();
+  std::string name;
+  switch (d.into) {
+    case Into::Directory:
+      // The directory may already hold the file under its DOS name, in any case.
+      target_dos = join_dos(d.dos, source_leaf);
+      new_name = basename_of(source_host);
+      return true;
+    case Into::Pattern:
+      if (!new_file_name(host::dosfs::fcb_map(host::dosfs::fcb_pattern(d.leaf), source_leaf), name)) return false;
+      target_dos = join_dos(d.parent, name);
+      return true;
+    case Into::File:
+      target_dos = d.dos;
+      if (struct stat st {}; d.host.empty() || stat(d.host.c_str(), &st) != 0) {
+        if (!new_file_name(d.leaf, name)) return false;
+        target_dos = join_dos(d.parent, name);  // "NAME." is NAME, which may be there already
+      }
+      return true;
+  }
+  return false;
+}
+
+// Every source, in the order found, into the one destination file.
+int combine(DosFs& dos, HostPaths& paths, const std::vector<std::string>& sources, const Destination& dest,
+            InterpreterSession& session, WrittenFileSystems* pending) {
+  std::string target_dos, new_name;
+  const char* why = nullptr;
+  if (!target_of(dest, {}, {}, target_dos, new_name, why)) return refuse(session, why);
+  WriteTarget target;
+  if (const char* bad = target_failure(paths.write_target(target_dos.c_str(), new_name, target)))
+    return refuse(session, bad);
+  size_t next = 0;
+  const NextSource next_source = [&](bool& failed) {
+    if (next == sources.size()) return -1;
+    const std::string& source = sources[next++];
+    session.print(ascii_upper(source) + "\n");
+    std::string host;
+    const int in = open_source(dos, paths, source, host);
+    if (in < 0) {
+      session.print("File not found - " + ascii_upper(source) + "\n");
+      failed = true;
+    }
+    return in;
+  };
+  if (CopyFailure f = combine_host_files(next_source, target, pending); f != CopyFailure::None)
+    return f == CopyFailure::Stopped ? refuse(session, "") : refuse(session, message(f));
+  paths.written(target);
+  session.print(copied(1));
+  session.hold_message();
+  return 0;
+}
+
 }  // namespace
 
-int copy_command(DosFs& dos, HostPaths& paths, std::string_view args, InterpreterSession& session) {
+int copy_command(DosFs& dos, HostPaths& paths, std::string_view args, InterpreterSession& session,
+                 WrittenFileSystems* written) {
   std::vector<std::string_view> params;
   for (std::string_view w : common::split_words(args)) {
     if (w[0] == '/') {
@@ -135,52 +243,56 @@ int copy_command(DosFs& dos, HostPaths& paths, std::string_view args, Interprete
   for (const std::string* p : {&source_dos, &dest_dos})
     if (char d = drive_letter(*p); d && !drive_exists(dos, d)) return refuse(session, "Invalid drive specification\n");
 
-  // The source is opened once, and everything after reads what was opened.
-  // Hidden and system files are not found by COPY's search; the entry those
-  // bits were read from must be the file open.
-  const std::string source = paths.host_path(source_dos.c_str());
-  const int in = paths.open_to_read(source_dos.c_str());
-  struct Closer {
-    int fd;
-    ~Closer() {
-      if (fd >= 0) close(fd);
-    }
-  } in_closer{in};
-  const int source_attr = dos.get_attributes(source_dos.c_str());
-  struct stat src {};
-  FileId id;
-  if (in < 0 || source.empty() || source_attr < 0 || (source_attr & kHiddenOrSystem) || fstat(in, &src) != 0 ||
-      dos.file_id(source_dos.c_str(), id) != 0 || !(id == FileId{uint64_t(src.st_dev), uint64_t(src.st_ino)}))
-    return refuse(session, "File not found - " + ascii_upper(source_dos) + "\n");
+  // A pattern's files are found first, so that what the copies add to the
+  // directory is never found among them.
+  const size_t cut = leaf_start(source_dos);
+  const std::string source_prefix = source_dos.substr(0, cut);
+  const bool many = has_wildcards(std::string_view(source_dos).substr(cut));
+  std::vector<std::string> sources;
+  if (many) {
+    FindRecord rec;
+    for (int r = dos.find_first(source_dos.c_str(), 0, rec); r == 0; r = dos.find_next(rec))
+      sources.push_back(source_prefix + rec.name);
+    if (sources.empty()) return refuse(session, "File not found - " + ascii_upper(source_dos) + "\n");
+  } else {
+    sources.push_back(source_dos);
+  }
 
-  std::string parent_dos, leaf;
-  split(source_dos, parent_dos, leaf);
-  const std::string source_leaf = leaf;
-
-  // Where the copy goes: a file, old or new, or a directory it goes into under
-  // the source's own name. Only the drive layer says which host file that is.
-  std::string target_dos = dest_dos, new_name;
+  Destination dest;
+  dest.dos = dest_dos;
+  split(dest_dos, dest.parent, dest.leaf);
   const std::string dest_host = dir_host(paths, dest_dos);
-  split(dest_dos, parent_dos, leaf);
-  if (leaf.empty() || leaf == "." || leaf == ".." || is_dir(dest_host)) {
-    if (!is_dir(leaf.empty() ? dir_host(paths, parent_dos) : dest_host)) return refuse(session, "Invalid path\n");
-    // The directory may already hold the file under its DOS name, in any case.
-    target_dos = join_dos(dest_dos, source_leaf);
-    new_name = basename_of(source);
-  } else if (struct stat st {}; dest_host.empty() || stat(dest_host.c_str(), &st) != 0) {
-    std::string name;
-    if (!new_file_name(leaf, name)) return refuse(session, "File creation error\n");
-    target_dos = join_dos(parent_dos, name);  // "NAME." is NAME, which may be there already
+  dest.host = dest_host;
+  if (dest.leaf.empty() || dest.leaf == "." || dest.leaf == ".." || is_dir(dest_host)) {
+    if (!is_dir(dest.leaf.empty() ? dir_host(paths, dest.parent) : dest_host)) return refuse(session, "Invalid path\n");
+    dest.into = Into::Directory;
+  } else if (has_wildcards(dest.leaf)) {
+    dest.into = Into::Pattern;
   }
-  WriteTarget target;
-  switch (paths.write_target(target_dos.c_str(), new_name, target)) {
-    case TargetResult::Ok: break;
-    case TargetResult::NoPath: return refuse(session, "Invalid path\n");
-    case TargetResult::BadName: return refuse(session, "File creation error\n");
-    case TargetResult::Outside: return refuse(session, "Access denied\n");
+
+  WrittenFileSystems own;
+  WrittenFileSystems* pending = written ? written : &own;
+  if (many && dest.into == Into::File) return combine(dos, paths, sources, dest, session, pending);
+
+  size_t done = 0;
+  for (const std::string& source : sources) {
+    if (many) session.print(ascii_upper(source) + "\n");
+    std::string host;
+    const common::UniqueFd in(open_source(dos, paths, source, host));
+    if (!in.valid()) return refuse(session, "File not found - " + ascii_upper(source) + "\n", done);
+    std::string target_dos, new_name;
+    const char* why = nullptr;
+    if (!target_of(dest, source.substr(leaf_start(source)), host, target_dos, new_name, why))
+      return refuse(session, why, done);
+    WriteTarget target;
+    if (const char* bad = target_failure(paths.write_target(target_dos.c_str(), new_name, target)))
+      return refuse(session, bad, done);
+    if (CopyFailure f = copy_host_file(in.get(), target, pending); f != CopyFailure::None)
+      return refuse(session, message(f), done);
+    paths.written(target);
+    ++done;
   }
-  if (CopyFailure f = copy_host_file(in, target); f != CopyFailure::None) return refuse(session, message(f));
-  session.print(kOneCopied);
+  session.print(copied(done));
   session.hold_message();
   return 0;
 }

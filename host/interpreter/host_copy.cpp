@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 
 #include "host/common/os_calls.h"
 #include "host/common/temporary_files.h"
@@ -76,7 +77,33 @@ bool copy_data(int in, int out) {
   return end < 0 || ftruncate(out, end) == 0;
 }
 
-CopyFailure write_copy(int in, const struct stat& src, const struct stat* old, const WriteTarget& target) {
+constexpr char kEndOfText = 0x1A;
+
+// Appends in up to its first Ctrl+Z (or its end) to out.
+bool append_text(int in, int out, char* buf) {
+  for (;;) {
+    ssize_t n = read(in, buf, kChunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      errno = EIO;
+      return false;
+    }
+    if (n == 0) return true;
+    const char* end = static_cast<const char*>(memchr(buf, kEndOfText, size_t(n)));
+    const size_t keep = end ? size_t(end - buf) : size_t(n);
+    if (common::write_all(out, buf, keep) < keep) return false;
+    if (end) return true;
+  }
+}
+
+// What goes into the new file; src gives its mode and time, else it is made now.
+struct Content {
+  std::function<CopyFailure(int out)> fill;
+  const struct stat* src = nullptr;
+};
+
+CopyFailure write_copy(const Content& content, const struct stat* old, const WriteTarget& target,
+                       WrittenFileSystems* written) {
   const int dir = target.dir_fd;
   std::string temp;
   int out, guard = -1;
@@ -87,16 +114,23 @@ CopyFailure write_copy(int in, const struct stat& src, const struct stat* old, c
     if (out < 0) return failure_of(errno);
     guard = common::temporary_files::hold_in(dir, temp.c_str());
   }
-  CopyFailure result = CopyFailure::None;
-  if (!copy_data(in, out)) result = failure_of(errno);
+  CopyFailure result = content.fill(out);
   if (result == CopyFailure::None) {
-    const mode_t mode = old ? old->st_mode & 07777 : src.st_mode & 0777 & ~common::os::creation_mask();
+    const mode_t made = content.src ? content.src->st_mode & 0777 : 0666;
+    const mode_t mode = old ? old->st_mode & 07777 : made & ~common::os::creation_mask();
     if (fchmod(out, mode) != 0) result = failure_of(errno);
   }
-  if (result == CopyFailure::None) {
-    struct timespec times[2] = {{0, UTIME_OMIT}, src.st_mtim};
+  if (result == CopyFailure::None && content.src) {
+    struct timespec times[2] = {{0, UTIME_OMIT}, content.src->st_mtim};
     futimens(out, times);
-    if (fsync(out) != 0) result = failure_of(errno);
+  }
+  // The old data stays until the new is on the disk.
+  if (result == CopyFailure::None) {
+    if (old || !written) {
+      if (fsync(out) != 0) result = failure_of(errno);
+    } else {
+      written->note(out);
+    }
   }
   if (close(out) != 0 && result == CopyFailure::None) result = failure_of(errno);
   if (result == CopyFailure::None && renameat(dir, temp.c_str(), dir, target.name.c_str()) != 0)
@@ -106,24 +140,57 @@ CopyFailure write_copy(int in, const struct stat& src, const struct stat* old, c
   return result;
 }
 
+// What is at the target now: false with the failure when it is nothing to
+// replace; old is set when there is a file.
+bool replaceable(const WriteTarget& target, const struct stat* src, struct stat& old, bool& replacing,
+                 CopyFailure& why) {
+  // The drive layer followed any link within the drive: a link here now was
+  // put in meanwhile, and is no file to write through.
+  replacing = fstatat(target.dir_fd, target.name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+  if (!replacing) return true;
+  why = CopyFailure::None;
+  if (src && old.st_dev == src->st_dev && old.st_ino == src->st_ino) why = CopyFailure::SameFile;
+  else if (S_ISLNK(old.st_mode)) why = CopyFailure::AccessDenied;
+  else if (!S_ISREG(old.st_mode)) why = CopyFailure::NotAFile;
+  // A read-only file is DOS's to refuse; the host's owner could still write it.
+  else if (!(old.st_mode & S_IWUSR)) why = CopyFailure::AccessDenied;
+  return why == CopyFailure::None;
+}
+
 }  // namespace
 
-CopyFailure copy_host_file(int in, const WriteTarget& target) {
+CopyFailure copy_host_file(int in, const WriteTarget& target, WrittenFileSystems* written) {
   const common::UniqueFd dir_closer(target.dir_fd);
   struct stat src {};
   struct stat old {};
   if (fstat(in, &src) != 0) return CopyFailure::CreationError;
-  // The drive layer followed any link within the drive: a link here now was
-  // put in meanwhile, and is no file to write through.
-  const bool replacing = fstatat(target.dir_fd, target.name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
-  if (replacing) {
-    if (old.st_dev == src.st_dev && old.st_ino == src.st_ino) return CopyFailure::SameFile;
-    if (S_ISLNK(old.st_mode)) return CopyFailure::AccessDenied;
-    if (!S_ISREG(old.st_mode)) return CopyFailure::NotAFile;
-    // A read-only file is DOS's to refuse; the host's owner could still write it.
-    if (!(old.st_mode & S_IWUSR)) return CopyFailure::AccessDenied;
-  }
-  return write_copy(in, src, replacing ? &old : nullptr, target);
+  bool replacing = false;
+  CopyFailure why = CopyFailure::None;
+  if (!replaceable(target, &src, old, replacing, why)) return why;
+  const Content content{[in](int out) { return copy_data(in, out) ? CopyFailure::None : failure_of(errno); }, &src};
+  return write_copy(content, replacing ? &old : nullptr, target, written);
+}
+
+CopyFailure combine_host_files(const NextSource& next, const WriteTarget& target, WrittenFileSystems* written) {
+  const common::UniqueFd dir_closer(target.dir_fd);
+  struct stat old {};
+  bool replacing = false;
+  CopyFailure why = CopyFailure::None;
+  // The target may be one of the sources: it is read as it was, as the new
+  // file is written beside it.
+  if (!replaceable(target, nullptr, old, replacing, why)) return why;
+  const Content content{[&next](int out) {
+                          char buf[kChunk];
+                          bool failed = false;
+                          for (int in; (in = next(failed)) >= 0;) {
+                            const common::UniqueFd in_closer(in);
+                            if (!append_text(in, out, buf)) return failure_of(errno);
+                          }
+                          if (failed) return CopyFailure::Stopped;
+                          return common::write_all(out, &kEndOfText, 1) == 1 ? CopyFailure::None : failure_of(errno);
+                        },
+                        nullptr};
+  return write_copy(content, replacing ? &old : nullptr, target, written);
 }
 
 }  // namespace host::interpreter
