@@ -62,6 +62,7 @@ bool Drives::resolve(const char* dos, Path& out) {
     out.named = true;
   } else {
     out.parts = drives_[d].cwd;
+    out.plain = out.parts.empty();  // the way to the current directory was not looked at here
   }
   std::vector<std::string_view> comps;
   for (size_t i = 0; i <= s.size();) {
@@ -82,14 +83,17 @@ bool Drives::resolve(const char* dos, Path& out) {
     auto listing = cache_.get(host_of(out));
     if (const DirEntry* e = listing->find(c)) {
       out.parts.emplace_back(listing->host(*e));
+      out.plain = out.plain && listing->plain(*e);
       continue;
     }
     if (i + 1 != comps.size()) return false;
     out.parts.push_back(cp437_to_utf8(c));
     out.exists = false;
   }
-  // Nothing beyond the drive's root is reached, not even through a link.
-  out.outside = !within_drive(d, out.exists ? host_of(out) : parent_of(out));
+  // Nothing beyond the drive's root is reached, not even through a link. A
+  // way with no link on it below the (real) root stays below it; files are
+  // opened by descriptor and checked again as opened.
+  out.outside = !out.plain && !within_drive(d, out.exists ? host_of(out) : parent_of(out));
   return !out.outside;
 }
 
@@ -207,17 +211,20 @@ TargetResult Drives::write_target(const char* dos_path, const std::string& new_n
   if (stat(dir.c_str(), &st) != 0) return TargetResult::NoPath;
   const int fd = open_dir_within_drive(p.drive, dir);
   if (fd < 0) return TargetResult::Outside;
-  cache_.forget(dir);
+  cache_.writing(dir);
   out = WriteTarget{fd, name, p.exists, dir};
   return TargetResult::Ok;
 }
 
+void Drives::written(const WriteTarget& target) { cache_.created(target.dir, target.name); }
+
 int Drives::open_to_read(const char* dos_path) {
   Path p;
   if (!resolve_entry(dos_path, p)) return -1;
-  // The one lookup that follows links; the name it ends in is opened in its
-  // directory, opened within the drive, and follows nothing further.
-  const std::string real = canonical(host_of(p));
+  // The one lookup that follows links (none to follow on a plain way); the
+  // name it ends in is opened in its directory, opened within the drive, and
+  // follows nothing further.
+  const std::string real = p.plain ? host_of(p) : canonical(host_of(p));
   const size_t slash = real.rfind('/');
   if (slash == std::string::npos || slash + 1 == real.size()) return -1;
   const int dir = open_dir_within_drive(p.drive, slash == 0 ? "/" : real.substr(0, slash));

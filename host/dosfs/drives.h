@@ -69,6 +69,7 @@ class Drives final : public DosFs, public HostPaths {
   std::string host_path(const char* dos_path) override;
   std::string host_cwd() override;
   TargetResult write_target(const char* dos_path, const std::string& new_name, WriteTarget& out) override;
+  void written(const WriteTarget& target) override;
   int open_to_read(const char* dos_path) override;
 
  private:
@@ -85,6 +86,7 @@ class Drives final : public DosFs, public HostPaths {
     bool named = false;   // the path names something beyond the drive's current directory
     std::string typed;    // the last component as given
     bool outside = false; // it leads out of the drive's root
+    bool plain = true;    // each part was found to be no link
   };
   // A search holds its listing weakly: one abandoned or replaced keeps no
   // memory, and one whose listing went is picked up after its last name.
@@ -99,6 +101,7 @@ class Drives final : public DosFs, public HostPaths {
     int drive = -1;
     int special = 2;  // 0: "." next, 1: ".." next, 2: the entries
     size_t pos = 0;
+    uint32_t version = 0;  // of the listing pos is in
     char pattern[11] = {};
     uint16_t mask = 0;
     bool active = false;

@@ -19,6 +19,16 @@ bool same_time(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_s
 
 constexpr size_t kMaxCached = 64;
 constexpr size_t kBigListing = 10000;
+constexpr size_t kFoldedFrom = 64;  // fewer entries are looked through
+
+uint64_t folded_hash(std::string_view s) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  for (char c : s) {
+    const uint8_t b = uint8_t(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    h = (h ^ b) * 0x100000001b3ull;
+  }
+  return h ^ (h >> 29);
+}
 
 }  // namespace
 
@@ -34,17 +44,64 @@ const DirEntry* Listing::find(std::string_view name) const {
   return case_variant(host_name);
 }
 
-// A plain pass: only names that are neither short nor exact host names get here,
-// mostly new names being checked.
+// Only names that are neither short nor exact host names get here, mostly
+// new names being checked: a big listing answers from its folded table.
 const DirEntry* Listing::case_variant(std::string_view host_name) const {
-  const DirEntry* first = nullptr;
-  for (const DirEntry& e : entries) {
-    std::string_view h = host(e);
-    if (h.size() == host_name.size() && strncasecmp(h.data(), host_name.data(), host_name.size()) == 0 &&
-        (!first || h < host(*first)))
-      first = &e;
+  auto alike = [&](std::string_view h) {
+    return h.size() == host_name.size() && strncasecmp(h.data(), host_name.data(), host_name.size()) == 0;
+  };
+  if (entries.size() < kFoldedFrom) {
+    const DirEntry* first = nullptr;
+    for (const DirEntry& e : entries)
+      if (alike(host(e)) && (!first || host(e) < host(*first))) first = &e;
+    return first;
   }
-  return first;
+  if (folded_.empty()) {
+    size_t size = 16;
+    while (size < entries.size() * 2) size <<= 1;
+    folded_.assign(size, 0);
+    for (const DirEntry& e : entries) index_folded(e.host_at);
+  }
+  std::string_view first;
+  const size_t mask = folded_.size() - 1;
+  for (size_t at = folded_hash(host_name) & mask; folded_[at]; at = (at + 1) & mask)
+    if (std::string_view h(names.data() + folded_[at] - 1); alike(h) && (first.empty() || h < first)) first = h;
+  return first.empty() ? nullptr : find_host(first);
+}
+
+void Listing::index_folded(uint32_t host_at) const {
+  const size_t mask = folded_.size() - 1;
+  size_t at = folded_hash(std::string_view(names.data() + host_at)) & mask;
+  while (folded_[at]) at = (at + 1) & mask;
+  folded_[at] = host_at + 1;
+}
+
+bool Listing::plain(const DirEntry& e) const {
+  const unsigned char type = uint8_t(names[e.host_at + e.host_size + 1]);
+  return type == DT_REG || type == DT_DIR;
+}
+
+void Listing::add(std::string_view host_name, const ShortName& dos, unsigned char type) {
+  const uint32_t at = uint32_t(names.size());
+  names.append(host_name);
+  names += '\0';
+  names += char(type);
+  const auto place = std::lower_bound(entries.begin(), entries.end(), dos,
+                                      [](const DirEntry& e, const ShortName& k) { return e.dos < k; });
+  const uint32_t pos = uint32_t(place - entries.begin());
+  entries.insert(place, DirEntry{at, uint8_t(host_name.size()), dos});
+  for (uint32_t& i : host_order)
+    if (i >= pos) ++i;
+  host_order.insert(std::lower_bound(host_order.begin(), host_order.end(), host_name,
+                                     [this](uint32_t i, std::string_view n) { return host(entries[i]) < n; }),
+                    pos);
+  if (!folded_.empty()) {
+    if (entries.size() * 2 > folded_.size())
+      folded_.clear();  // built again, bigger, when next asked
+    else
+      index_folded(at);
+  }
+  ++version;
 }
 
 const DirEntry* Listing::find_host(std::string_view host_name) const {
@@ -69,13 +126,57 @@ ShortName ListingCache::short_name_without_listing(const std::string& dir, std::
 }
 
 void ListingCache::forget(const std::string& dir) {
-  if (auto it = cache_.find(dir); it != cache_.end()) it->second.stale = true;
+  if (auto it = cache_.find(dir); it != cache_.end()) {
+    it->second.stale = true;
+    it->second.writing = false;
+  }
+}
+
+namespace {
+
+bool current(const Listing& l, const struct stat& st) {
+  return l.dev == st.st_dev && l.ino == st.st_ino && same_time(l.mtime, st.st_mtim) && same_time(l.ctime, st.st_ctim);
+}
+
+}  // namespace
+
+void ListingCache::writing(const std::string& dir) {
+  auto it = cache_.find(dir);
+  if (it == cache_.end()) return;
+  struct stat st;
+  it->second.writing = !it->second.stale && stat(dir.c_str(), &st) == 0 && current(*it->second.listing, st);
+  it->second.stale = true;
+}
+
+void ListingCache::created(const std::string& dir, std::string_view host_name) {
+  auto it = cache_.find(dir);
+  if (it == cache_.end() || !it->second.writing) return;
+  it->second.writing = false;
+  // A listing someone still reads is not changed under them.
+  Listing& l = *it->second.listing;
+  struct stat st;
+  if (it->second.listing.use_count() > 1 || stat(dir.c_str(), &st) != 0 || l.dev != st.st_dev || l.ino != st.st_ino)
+    return;
+  if (!l.find_host(host_name)) {
+    if (is_program_dir(st) && host_name == program_.name) return;
+    auto taken = [&l](const ShortName& name) {
+      auto e = std::lower_bound(l.entries.begin(), l.entries.end(), name,
+                                [](const DirEntry& d, const ShortName& k) { return d.dos < k; });
+      return e != l.entries.end() && e->dos == name;
+    };
+    const ShortName dos = short_name_among(host_name, taken);
+    if (!dos.c[0]) return;
+    l.add(host_name, dos, DT_REG);  // a file renamed into place
+  }
+  l.mtime = st.st_mtim;
+  l.ctime = st.st_ctim;
+  it->second.stale = false;
 }
 
 std::shared_ptr<const Listing> ListingCache::get(const std::string& dir) {
   struct stat st;
   if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::make_shared<Listing>();
-  std::shared_ptr<const Listing> before;
+  std::shared_ptr<Listing> before;
   if (auto it = cache_.find(dir); it != cache_.end()) {
     const Listing& l = *it->second.listing;
     if (l.dev == st.st_dev && l.ino == st.st_ino) before = it->second.listing;
@@ -87,7 +188,7 @@ std::shared_ptr<const Listing> ListingCache::get(const std::string& dir) {
   auto listing = read(dir, st, before.get());
   const bool big = before && before->entries.size() >= kBigListing;
   if (cache_.size() >= kMaxCached) cache_.clear();
-  cache_[dir] = Cached{listing};
+  cache_[dir] = Cached{listing, false, false};
   before.reset();
   // The old listing of a big directory is freed by now; give its memory back,
   // so that re-reading it again and again does not leave the heap at twice its size.
@@ -141,8 +242,7 @@ std::vector<ShortName> kept_names(const Listing& before, const char* pool, const
 
 // Few allocations for any size: the names in one pool, one sort of offsets
 // into it, short names in fixed buffers, one sort of compact keys.
-std::shared_ptr<const Listing> ListingCache::read(const std::string& dir, const struct stat& st,
-                                                  const Listing* before) {
+std::shared_ptr<Listing> ListingCache::read(const std::string& dir, const struct stat& st, const Listing* before) {
   ++reads_;
   auto l = std::make_shared<Listing>();
   l->dev = st.st_dev;
@@ -163,6 +263,7 @@ std::shared_ptr<const Listing> ListingCache::read(const std::string& dir, const 
     offsets.push_back(uint32_t(names.size()));
     names.append(e->d_name);
     names += '\0';
+    names += char(e->d_type);
   }
   closedir(d);
   const char* pool = names.data();
