@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <numeric>
 
 #include "host/dosfs/attribute_store.h"
@@ -50,7 +51,8 @@ const DirEntry* Listing::case_variant(std::string_view host_name) const {
   auto alike = [&](std::string_view h) {
     return h.size() == host_name.size() && strncasecmp(h.data(), host_name.data(), host_name.size()) == 0;
   };
-  if (entries.size() < kFoldedFrom) {
+  // The first question is answered by a pass; a table pays only for more.
+  if (entries.size() < kFoldedFrom || case_asks_++ == 0) {
     const DirEntry* first = nullptr;
     for (const DirEntry& e : entries)
       if (alike(host(e)) && (!first || host(e) < host(*first))) first = &e;
@@ -222,6 +224,38 @@ ShortName name_of(const SortKey& k) {
   return s;
 }
 
+// Sorts v, fast also when it is nearly sorted either way round: some file
+// systems list a directory newest first, which for names made in order is
+// nearly the reverse of sorted, and introsort does badly on such runs. A
+// sorted run at the start is kept, the rest sorted and merged into it.
+template <class T, class Less>
+void sort_adaptively(std::vector<T>& v, Less less) {
+  const size_t n = v.size();
+  size_t falling = 0;
+  for (size_t i = 1; i < n; i += n / 16 + 1) falling += less(v[i], v[i - 1]);
+  if (falling * 2 > std::min<size_t>(n, 16)) std::reverse(v.begin(), v.end());
+  const auto run = std::is_sorted_until(v.begin(), v.end(), less);
+  std::sort(run, v.end(), less);
+  std::inplace_merge(v.begin(), run, v.end(), less);
+}
+
+// A host name's first 16 bytes as two numbers that sort as the bytes do
+// (zeros past its end, as a string's end sorts first), and where it is.
+constexpr size_t kKeyBytes = 16;
+struct NameKey {
+  uint64_t hi, lo;
+  uint32_t at;
+};
+
+NameKey name_key(const char* name, size_t len, uint32_t at) {
+  unsigned char b[kKeyBytes] = {};
+  memcpy(b, name, std::min(len, kKeyBytes));
+  uint64_t hi, lo;
+  memcpy(&hi, b, 8);
+  memcpy(&lo, b + 8, 8);
+  return {__builtin_bswap64(hi), __builtin_bswap64(lo), at};
+}
+
 // Per name at pool + offsets[i], in byte order, the short name the same host
 // name had in the listing before: both are in byte order, so one walk finds them.
 std::vector<ShortName> kept_names(const Listing& before, const char* pool, const std::vector<uint32_t>& offsets) {
@@ -257,18 +291,30 @@ std::shared_ptr<Listing> ListingCache::read(const std::string& dir, const struct
   // A directory's size bounds its names on most file systems; what is reserved
   // and never written costs no memory.
   names.reserve(size_t(std::clamp<off_t>(st.st_size, 4096, off_t(1) << 30)));
-  std::vector<uint32_t> offsets;
+  std::vector<NameKey> order;
   while (dirent* e = readdir(d)) {
-    if (!strcmp(e->d_name, ".") || !strcmp(e->d_name, "..")) continue;
-    offsets.push_back(uint32_t(names.size()));
-    names.append(e->d_name);
+    const char* name = e->d_name;
+    if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+    const size_t len = strlen(name);
+    order.push_back(name_key(name, len, uint32_t(names.size())));
+    names.append(name, len);
     names += '\0';
     names += char(e->d_type);
   }
   closedir(d);
   const char* pool = names.data();
-  std::sort(offsets.begin(), offsets.end(), [pool](uint32_t a, uint32_t b) { return strcmp(pool + a, pool + b) < 0; });
-  const size_t n = offsets.size();
+  // Most names differ in their first 16 bytes, compared as two numbers; only
+  // the rest of longer ones is compared as strings.
+  auto before_in_bytes = [pool](const NameKey& a, const NameKey& b) {
+    if (a.hi != b.hi) return a.hi < b.hi;
+    if (a.lo != b.lo) return a.lo < b.lo;
+    return strcmp(pool + a.at + kKeyBytes, pool + b.at + kKeyBytes) < 0;  // both longer than the key
+  };
+  sort_adaptively(order, before_in_bytes);
+  const size_t n = order.size();
+  std::vector<uint32_t> offsets(n);
+  for (size_t i = 0; i < n; ++i) offsets[i] = order[i].at;
+  std::vector<NameKey>().swap(order);
 
   std::ptrdiff_t program = -1;
   if (is_program_dir(st)) {
@@ -285,7 +331,7 @@ std::shared_ptr<Listing> ListingCache::read(const std::string& dir, const struct
     keys.reserve(n);
     for (size_t i = 0; i < n; ++i) keys.push_back(key_of(dos[i], uint32_t(i)));
   }
-  std::sort(keys.begin(), keys.end());
+  sort_adaptively(keys, std::less<SortKey>());
 
   l->entries.resize(n);
   l->host_order.resize(n);

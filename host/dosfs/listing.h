@@ -74,6 +74,7 @@ struct Listing {
   // Host names by their ASCII case folded, for a big listing once asked: an
   // open table of name offsets plus one, built on the first such question.
   mutable std::vector<uint32_t> folded_;
+  mutable uint32_t case_asks_ = 0;
   LiveCount alive;
 };
 

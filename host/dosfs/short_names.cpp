@@ -111,18 +111,17 @@ Basis basis_name(std::string_view name) {
   return b;
 }
 
+// The parts never hold more than 12 bytes together: 8 of base and tail, a
+// dot and 3 of extension.
 ShortName joined(const Basis& b, uint8_t base_len, std::string_view tail = {}) {
   ShortName s;
-  size_t n = 0;
-  auto put = [&](std::string_view part) {
-    for (char c : part)
-      if (n < sizeof s.c) s.c[n++] = c;
-  };
-  put(std::string_view(b.base, base_len));
-  put(tail);
+  memcpy(s.c, b.base, base_len);
+  size_t n = base_len;
+  if (!tail.empty()) memcpy(s.c + n, tail.data(), tail.size());
+  n += tail.size();
   if (b.ext_len) {
-    put(".");
-    put(std::string_view(b.ext, b.ext_len));
+    s.c[n++] = '.';
+    memcpy(s.c + n, b.ext, b.ext_len);
   }
   return s;
 }
