@@ -188,12 +188,13 @@ std::shared_ptr<const Listing> ListingCache::get(const std::string& dir) {
       return before;
   }
   auto listing = read(dir, st, before.get());
-  const bool big = before && before->entries.size() >= kBigListing;
+  const bool big = listing->entries.size() >= kBigListing || (before && before->entries.size() >= kBigListing);
   if (cache_.size() >= kMaxCached) cache_.clear();
   cache_[dir] = Cached{listing, false, false};
   before.reset();
-  // The old listing of a big directory is freed by now; give its memory back,
-  // so that re-reading it again and again does not leave the heap at twice its size.
+  // What reading a big directory needed for a while, and its old listing, are
+  // freed by now; give that memory back, so that neither a first read nor
+  // reading it again and again leaves the heap at twice its size.
   if (big) malloc_trim(0);
   return listing;
 }
@@ -291,7 +292,10 @@ std::shared_ptr<Listing> ListingCache::read(const std::string& dir, const struct
   // A directory's size bounds its names on most file systems; what is reserved
   // and never written costs no memory.
   names.reserve(size_t(std::clamp<off_t>(st.st_size, 4096, off_t(1) << 30)));
+  // Each entry takes at least 8 bytes of a directory's size: reserved once,
+  // the keys are never copied as they grow.
   std::vector<NameKey> order;
+  order.reserve(size_t(std::clamp<off_t>(st.st_size / 8, 256, off_t(1) << 26)));
   while (dirent* e = readdir(d)) {
     const char* name = e->d_name;
     if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
