@@ -41,16 +41,11 @@ char drive_letter(std::string_view p) {
   return 0;
 }
 
-// Selecting a drive DOS does not have keeps the current one, so a round trip
-// tells whether it exists and leaves everything as it was.
-bool drive_exists(DosFs& dos, char letter) {
-  const int current = dos.get_drive();
-  const int wanted = letter - 'A';
-  if (wanted == current) return true;
-  dos.set_drive(wanted);
-  const bool exists = dos.get_drive() == wanted;
-  dos.set_drive(current);
-  return exists;
+// Only a drive that is there has a root (asked without selecting the drive,
+// which would move the process and end the searches going on).
+bool drive_exists(HostPaths& paths, char letter) {
+  const char root[] = {letter, ':', '\\', 0};
+  return !paths.host_path(root).empty();
 }
 
 // The last component of a DOS path and what comes before it ("X:", "\",
@@ -183,7 +178,7 @@ bool target_of(const Destination& d, const std::string& source_leaf, const std::
 
 // Every source, in the order found, into the one destination file.
 int combine(DosFs& dos, HostPaths& paths, const std::vector<std::string>& sources, const Destination& dest,
-            InterpreterSession& session, WrittenFileSystems* pending) {
+            InterpreterSession& session, CopyRun* pending) {
   std::string target_dos, new_name;
   const char* why = nullptr;
   if (!target_of(dest, {}, {}, target_dos, new_name, why)) return refuse(session, why);
@@ -214,7 +209,7 @@ int combine(DosFs& dos, HostPaths& paths, const std::vector<std::string>& source
 }  // namespace
 
 int copy_command(DosFs& dos, HostPaths& paths, std::string_view args, InterpreterSession& session,
-                 WrittenFileSystems* written) {
+                 CopyRun* written) {
   std::vector<std::string_view> params;
   for (std::string_view w : common::split_words(args)) {
     if (w[0] == '/') {
@@ -241,7 +236,7 @@ int copy_command(DosFs& dos, HostPaths& paths, std::string_view args, Interprete
   const std::string dest_dos(params.size() > 1 ? params[1] : std::string_view());
 
   for (const std::string* p : {&source_dos, &dest_dos})
-    if (char d = drive_letter(*p); d && !drive_exists(dos, d)) return refuse(session, "Invalid drive specification\n");
+    if (char d = drive_letter(*p); d && !drive_exists(paths, d)) return refuse(session, "Invalid drive specification\n");
 
   // A pattern's files are found first, so that what the copies add to the
   // directory is never found among them.
@@ -270,8 +265,8 @@ int copy_command(DosFs& dos, HostPaths& paths, std::string_view args, Interprete
     dest.into = Into::Pattern;
   }
 
-  WrittenFileSystems own;
-  WrittenFileSystems* pending = written ? written : &own;
+  CopyRun own;
+  CopyRun* pending = written ? written : &own;
   if (many && dest.into == Into::File) return combine(dos, paths, sources, dest, session, pending);
 
   size_t done = 0;

@@ -4,7 +4,7 @@
 #include "host/api/dosfs.h"
 #include "host/api/host_paths.h"
 #include "host/api/interpreter.h"
-#include "host/interpreter/written_file_systems.h"
+#include "host/interpreter/copy_run.h"
 
 namespace host::interpreter {
 
@@ -13,6 +13,6 @@ namespace host::interpreter {
 // files are synced with the rest of the run when written is given, else at
 // the command's end.
 int copy_command(DosFs& dos, HostPaths& paths, std::string_view args, InterpreterSession& session,
-                 WrittenFileSystems* written = nullptr);
+                 CopyRun* written = nullptr);
 
 }  // namespace host::interpreter

@@ -62,6 +62,9 @@ bool copy_range(int in, int out, off_t at, off_t until, char* buf) {
 // sparse file stays sparse. Where holes cannot be told, everything is data.
 bool copy_data(int in, int out) {
   char buf[kChunk];
+  // A file with as many blocks as bytes has no hole to look for.
+  if (struct stat st; fstat(in, &st) == 0 && S_ISREG(st.st_mode) && off_t(st.st_blocks) * 512 >= st.st_size)
+    return copy_range(in, out, 0, -1, buf);
   off_t pos = 0;
   for (;;) {
     const off_t data = lseek(in, pos, SEEK_DATA);
@@ -103,7 +106,7 @@ struct Content {
 };
 
 CopyFailure write_copy(const Content& content, const struct stat* old, const WriteTarget& target,
-                       WrittenFileSystems* written) {
+                       CopyRun* written) {
   const int dir = target.dir_fd;
   std::string temp;
   int out, guard = -1;
@@ -117,7 +120,8 @@ CopyFailure write_copy(const Content& content, const struct stat* old, const Wri
   CopyFailure result = content.fill(out);
   if (result == CopyFailure::None) {
     const mode_t made = content.src ? content.src->st_mode & 0777 : 0666;
-    const mode_t mode = old ? old->st_mode & 07777 : made & ~common::os::creation_mask();
+    const mode_t mask = written ? written->creation_mask() : common::os::creation_mask();
+    const mode_t mode = old ? old->st_mode & 07777 : made & ~mask;
     if (fchmod(out, mode) != 0) result = failure_of(errno);
   }
   if (result == CopyFailure::None && content.src) {
@@ -159,7 +163,7 @@ bool replaceable(const WriteTarget& target, const struct stat* src, struct stat&
 
 }  // namespace
 
-CopyFailure copy_host_file(int in, const WriteTarget& target, WrittenFileSystems* written) {
+CopyFailure copy_host_file(int in, const WriteTarget& target, CopyRun* written) {
   const common::UniqueFd dir_closer(target.dir_fd);
   struct stat src {};
   struct stat old {};
@@ -171,7 +175,7 @@ CopyFailure copy_host_file(int in, const WriteTarget& target, WrittenFileSystems
   return write_copy(content, replacing ? &old : nullptr, target, written);
 }
 
-CopyFailure combine_host_files(const NextSource& next, const WriteTarget& target, WrittenFileSystems* written) {
+CopyFailure combine_host_files(const NextSource& next, const WriteTarget& target, CopyRun* written) {
   const common::UniqueFd dir_closer(target.dir_fd);
   struct stat old {};
   bool replacing = false;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "host/api/host_paths.h"
-#include "host/interpreter/written_file_systems.h"
+#include "host/interpreter/copy_run.h"
 
 namespace host::interpreter {
 
@@ -20,7 +20,7 @@ enum class CopyFailure { None, SameFile, NotAFile, AccessDenied, DiskFull, Creat
 // A copy that replaces a file is on the disk before it does, so a crash never
 // loses the old data; a new one is synced with the rest of the run when
 // written is given (noted there), else at once.
-CopyFailure copy_host_file(int in, const WriteTarget& target, WrittenFileSystems* written = nullptr);
+CopyFailure copy_host_file(int in, const WriteTarget& target, CopyRun* written = nullptr);
 
 // The next file to append, open, which the callee closes; -1 when there is no
 // more, with failed set when the caller's step failed.
@@ -30,6 +30,6 @@ using NextSource = std::function<int(bool& failed)>;
 // put in place as copy_host_file does; a new file takes the default
 // permissions and the time of now.
 CopyFailure combine_host_files(const NextSource& next, const WriteTarget& target,
-                               WrittenFileSystems* written = nullptr);
+                               CopyRun* written = nullptr);
 
 }  // namespace host::interpreter

@@ -1,4 +1,4 @@
-#include "host/interpreter/written_file_systems.h"
+#include "host/interpreter/copy_run.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 
 namespace host::interpreter {
 
-void WrittenFileSystems::note(int fd) {
+void CopyRun::note(int fd) {
   struct stat st;
   if (fstat(fd, &st) != 0) return;
   for (const Noted& n : noted_)
@@ -17,9 +17,16 @@ void WrittenFileSystems::note(int fd) {
   if (own.valid()) noted_.push_back(Noted{st.st_dev, std::move(own)});
 }
 
-void WrittenFileSystems::sync() {
+void CopyRun::sync() {
   for (const Noted& n : noted_) common::os::sync_file_system(n.fd.get());
   noted_.clear();
+  mask_read_ = false;
+}
+
+mode_t CopyRun::creation_mask() {
+  if (!mask_read_) mask_ = common::os::creation_mask();
+  mask_read_ = true;
+  return mask_;
 }
 
 }  // namespace host::interpreter
