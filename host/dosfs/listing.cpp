@@ -91,9 +91,13 @@ void Listing::add(std::string_view host_name, const ShortName& dos, unsigned cha
   const auto place = std::lower_bound(entries.begin(), entries.end(), dos,
                                       [](const DirEntry& e, const ShortName& k) { return e.dos < k; });
   const uint32_t pos = uint32_t(place - entries.begin());
+  // Files are mostly copied in the order they are listed in: each new one
+  // then goes at the end, and nothing moves.
+  const bool last = pos == entries.size();
   entries.insert(place, DirEntry{at, uint8_t(host_name.size()), dos});
-  for (uint32_t& i : host_order)
-    if (i >= pos) ++i;
+  if (!last)
+    for (uint32_t& i : host_order)
+      if (i >= pos) ++i;
   host_order.insert(std::lower_bound(host_order.begin(), host_order.end(), host_name,
                                      [this](uint32_t i, std::string_view n) { return host(entries[i]) < n; }),
                     pos);
