@@ -20,9 +20,13 @@ constexpr Variable kVariables[] = {
     {"KOB_SOUND", &host::Settings::sound},
     {"KOB_PRINTER", &host::Settings::printer},
     {"KOB_DOSBOX", &host::Settings::dosbox},
+    {"KOB_DOSBOX_PAUSE", &host::Settings::dosbox_pause},
     {"COMSPEC", &host::Settings::comspec},
     {"SHELL", &host::Settings::shell},
     {"TMPDIR", &host::Settings::temp_dir},
+    {"KOB_TRASH", &host::Settings::trash},
+    {"HOME", &host::Settings::home},
+    {"XDG_DATA_HOME", &host::Settings::data_home},
 };
 
 constexpr std::string_view kDrivePrefix = "KOB_DRIVE_";

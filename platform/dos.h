@@ -18,7 +18,9 @@ int get_attributes(Platform& pf, const char* path);
 int file_id(Platform& pf, const char* path, FileId& id);
 int set_attributes(Platform& pf, const char* path, int attr);
 int rename_file(Platform& pf, const char* from, const char* to);
+// -1, or kNoTrashEntry: the file was to go to the Trash, none can take it, and it stays.
 int delete_file(Platform& pf, const char* path);
+using host::kNoTrashEntry;
 int make_dir(Platform& pf, const char* path);
 int remove_dir(Platform& pf, const char* path);
 int change_dir(Platform& pf, const char* path);
@@ -47,6 +49,9 @@ void stream_gets(Platform& pf, char* buffer, int size);
 
 // The command interpreter.
 int run_command(Platform& pf, const char* line);
+// Whether the last command line already waited for a key where its output
+// was (a DOS program's own window): the caller's wait would be a second one.
+bool command_awaited_key(const Platform& pf);
 
 // Time and random numbers.
 i32 current_time(Platform& pf);

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "host/common/os_calls.h"
+#include "host/common/running_child.h"
 
 namespace host::common::temporary_files {
 namespace {
@@ -26,6 +27,7 @@ Slot g_slots[kSlots];
 std::atomic<bool> g_claiming[kSlots];
 
 void on_ending_signal(int sig) {
+  running_child::end(sig);
   remove_all();
   take_default_action(sig);
 }
@@ -44,7 +46,9 @@ void handle_unhandled_signals() {
   }
 }
 
-constexpr int kTreeDepth = 2;
+// Deep enough for an archive unpacked for a DOS program (32 directories at
+// most, below the run's own two levels); 2 KB of stack a level.
+constexpr int kTreeDepth = 36;
 
 void remove_tree_at(int parent, const char* name, int depth);
 

@@ -5,18 +5,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <string>
 #include <vector>
 
 #include "host/common/unique_fd.h"
 #include "host/common/words.h"
 #include "host/dosfs/dos_names.h"
+#include "host/dosfs/dos_time.h"
 #include "host/interpreter/host_copy.h"
 
 namespace host::interpreter {
 namespace {
 
-constexpr uint16_t kHiddenOrSystem = 0x06;
+constexpr uint16_t kHiddenOrSystem = 0x06, kDirectory = 0x10;
 
 using common::ascii_upper;
 
@@ -41,11 +43,11 @@ char drive_letter(std::string_view p) {
   return 0;
 }
 
-// Only a drive that is there has a root (asked without selecting the drive,
-// which would move the process and end the searches going on).
+// Asked of the drive layer, not by selecting the drive and back, which
+// would move the process and end the searches going on.
 bool drive_exists(HostPaths& paths, char letter) {
-  const char root[] = {letter, ':', '\\', 0};
-  return !paths.host_path(root).empty();
+  std::string file;
+  return paths.drive_kind(letter - 'A', file) != DriveKind::None;
 }
 
 // The last component of a DOS path and what comes before it ("X:", "\",
@@ -91,6 +93,30 @@ bool is_dir(const std::string& host) {
   return !host.empty() && stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// What the drive of a DOS path (the current one when it names none) is.
+DriveKind kind_of_drive(DosFs& dos, HostPaths& paths, std::string_view dos_path) {
+  const char letter = drive_letter(dos_path);
+  std::string file;
+  return paths.drive_kind(letter ? letter - 'A' : dos.get_drive(), file);
+}
+
+bool read_only_kind(DriveKind k) { return k == DriveKind::Archive || k == DriveKind::CdImage; }
+
+// A member copied byte for byte in blocks, with its own date.
+CopyFailure copy_from_volume(DosFs& dos, const std::string& source_dos, const WriteTarget& target, CopyRun* run) {
+  const int h = dos.open(source_dos.c_str(), StreamMode::ReadBinary);
+  uint16_t time = 0, date = 0;
+  time_t when = 0;
+  if (h < 0 || dos.get_file_time(h, time, date) != 0 || !host::dosfs::unpack_dos_time(time, date, when)) {
+    if (h >= 0) dos.close(h);
+    ::close(target.dir_fd);
+    return CopyFailure::AccessDenied;
+  }
+  const CopyFailure f = copy_stream(dos, h, timespec{when, 0}, target, run);
+  dos.close(h);
+  return f;
+}
+
 std::string copied(size_t n) {
   std::string count = std::to_string(n);
   return std::string(count.size() < 9 ? 9 - count.size() : 0, ' ') + count + " file(s) copied\n";
@@ -113,19 +139,32 @@ size_t leaf_start(std::string_view path) {
   return cut;
 }
 
-// The source opened once, and everything after reads what was opened. Hidden
-// and system files are not found by COPY's search; the entry those bits were
-// read from must be the file open. -1 when there is no such file.
-int open_source(DosFs& dos, HostPaths& paths, const std::string& source_dos, std::string& host) {
-  host = paths.host_path(source_dos.c_str());
-  common::UniqueFd in(paths.open_to_read(source_dos.c_str()));
+// A source as COPY's search finds it: a host file, opened once so that
+// everything after reads what was opened, or a member of an archive, which
+// has no host path and is read through the drive layer.
+struct Source {
+  common::UniqueFd in;
+  std::string host;  // the host file, or what the member is shown as
+  bool from_volume = false;
+};
+
+// Hidden and system files are not found by COPY's search; the entry those
+// bits were read from must be the file open. False when there is no such file.
+bool open_source(DosFs& dos, HostPaths& paths, const std::string& source_dos, Source& out) {
+  out.host = paths.host_path(source_dos.c_str());
+  out.in.reset(paths.open_to_read(source_dos.c_str()));
   const int attr = dos.get_attributes(source_dos.c_str());
+  out.from_volume = out.host.empty() && attr >= 0 && !(attr & kDirectory) &&
+                    kind_of_drive(dos, paths, source_dos) > DriveKind::Directory;
+  if (out.from_volume) {
+    out.host = paths.shown_path(source_dos.c_str());
+    return !(attr & kHiddenOrSystem);
+  }
   struct stat src {};
   FileId id;
-  if (!in.valid() || host.empty() || attr < 0 || (attr & kHiddenOrSystem) || fstat(in.get(), &src) != 0 ||
-      dos.file_id(source_dos.c_str(), id) != 0 || !(id == FileId{uint64_t(src.st_dev), uint64_t(src.st_ino)}))
-    return -1;
-  return in.release();
+  return out.in.valid() && !out.host.empty() && attr >= 0 && !(attr & kHiddenOrSystem) &&
+         fstat(out.in.get(), &src) == 0 && dos.file_id(source_dos.c_str(), id) == 0 &&
+         id == FileId{uint64_t(src.st_dev), uint64_t(src.st_ino)};
 }
 
 const char* target_failure(TargetResult r) {
@@ -190,13 +229,15 @@ int combine(DosFs& dos, HostPaths& paths, const std::vector<std::string>& source
     if (next == sources.size()) return -1;
     const std::string& source = sources[next++];
     session.print(ascii_upper(source) + "\n");
-    std::string host;
-    const int in = open_source(dos, paths, source, host);
-    if (in < 0) {
+    Source src;
+    if (!open_source(dos, paths, source, src)) {
       session.print("File not found - " + ascii_upper(source) + "\n");
       failed = true;
+    } else if (src.from_volume) {
+      session.print("Access denied\n");  // members are copied one by one only
+      failed = true;
     }
-    return in;
+    return failed ? -1 : src.in.release();
   };
   if (CopyFailure f = combine_host_files(next_source, target, pending); f != CopyFailure::None)
     return f == CopyFailure::Stopped ? refuse(session, "") : refuse(session, message(f));
@@ -253,6 +294,16 @@ int copy_command(DosFs& dos, HostPaths& paths, std::string_view args, Interprete
     sources.push_back(source_dos);
   }
 
+  // What cannot be written, as DOS says of a write-protected place, once the
+  // source is known to be there.
+  if (read_only_kind(kind_of_drive(dos, paths, dest_dos))) {
+    if (many) session.print(ascii_upper(sources[0]) + "\n");
+    Source src;
+    if (!open_source(dos, paths, sources[0], src))
+      return refuse(session, "File not found - " + ascii_upper(sources[0]) + "\n");
+    return refuse(session, "Access denied\n");
+  }
+
   Destination dest;
   dest.dos = dest_dos;
   split(dest_dos, dest.parent, dest.leaf);
@@ -272,18 +323,19 @@ int copy_command(DosFs& dos, HostPaths& paths, std::string_view args, Interprete
   size_t done = 0;
   for (const std::string& source : sources) {
     if (many) session.print(ascii_upper(source) + "\n");
-    std::string host;
-    const common::UniqueFd in(open_source(dos, paths, source, host));
-    if (!in.valid()) return refuse(session, "File not found - " + ascii_upper(source) + "\n", done);
+    Source src;
+    if (!open_source(dos, paths, source, src))
+      return refuse(session, "File not found - " + ascii_upper(source) + "\n", done);
     std::string target_dos, new_name;
     const char* why = nullptr;
-    if (!target_of(dest, source.substr(leaf_start(source)), host, target_dos, new_name, why))
+    if (!target_of(dest, source.substr(leaf_start(source)), src.host, target_dos, new_name, why))
       return refuse(session, why, done);
     WriteTarget target;
     if (const char* bad = target_failure(paths.write_target(target_dos.c_str(), new_name, target)))
       return refuse(session, bad, done);
-    if (CopyFailure f = copy_host_file(in.get(), target, pending); f != CopyFailure::None)
-      return refuse(session, message(f), done);
+    const CopyFailure f = src.from_volume ? copy_from_volume(dos, source, target, pending)
+                                          : copy_host_file(src.in.get(), target, pending);
+    if (f != CopyFailure::None) return refuse(session, message(f), done);
     paths.written(target);
     ++done;
   }

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 
 #include "host/common/os_calls.h"
 #include "host/common/temporary_files.h"
@@ -99,14 +100,13 @@ bool append_text(int in, int out, char* buf) {
   }
 }
 
-// What goes into the new file; src gives its mode and time, else it is made now.
-struct Content {
-  std::function<CopyFailure(int out)> fill;
-  const struct stat* src = nullptr;
-};
+// Writes the copy's data into out: false with errno set when that fails.
+using Fill = std::function<bool(int out)>;
 
-CopyFailure write_copy(const Content& content, const struct stat* old, const WriteTarget& target,
-                       CopyRun* written) {
+// The copy written beside the target and renamed into place when whole; a
+// new file takes mode less the umask, and mtime unless that is null (now).
+CopyFailure write_copy(const Fill& fill, mode_t mode, const timespec* mtime, const struct stat* old,
+                       const WriteTarget& target, CopyRun* run) {
   const int dir = target.dir_fd;
   std::string temp;
   int out, guard = -1;
@@ -117,23 +117,23 @@ CopyFailure write_copy(const Content& content, const struct stat* old, const Wri
     if (out < 0) return failure_of(errno);
     guard = common::temporary_files::hold_in(dir, temp.c_str());
   }
-  CopyFailure result = content.fill(out);
+  CopyFailure result = CopyFailure::None;
+  if (!fill(out)) result = failure_of(errno);
   if (result == CopyFailure::None) {
-    const mode_t made = content.src ? content.src->st_mode & 0777 : 0666;
-    const mode_t mask = written ? written->creation_mask() : common::os::creation_mask();
-    const mode_t mode = old ? old->st_mode & 07777 : made & ~mask;
-    if (fchmod(out, mode) != 0) result = failure_of(errno);
+    const mode_t mask = run ? run->creation_mask() : common::os::creation_mask();
+    const mode_t kept = old ? old->st_mode & 07777 : mode & 0777 & ~mask;
+    if (fchmod(out, kept) != 0) result = failure_of(errno);
   }
-  if (result == CopyFailure::None && content.src) {
-    struct timespec times[2] = {{0, UTIME_OMIT}, content.src->st_mtim};
+  if (result == CopyFailure::None && mtime) {
+    struct timespec times[2] = {{0, UTIME_OMIT}, *mtime};
     futimens(out, times);
   }
   // The old data stays until the new is on the disk.
   if (result == CopyFailure::None) {
-    if (old || !written) {
+    if (old || !run) {
       if (fsync(out) != 0) result = failure_of(errno);
     } else {
-      written->note(out);
+      run->note(out);
     }
   }
   if (close(out) != 0 && result == CopyFailure::None) result = failure_of(errno);
@@ -145,7 +145,8 @@ CopyFailure write_copy(const Content& content, const struct stat* old, const Wri
 }
 
 // What is at the target now: false with the failure when it is nothing to
-// replace; old is set when there is a file.
+// replace (src, when given, is the source, which it must not be); old is set
+// when there is a file.
 bool replaceable(const WriteTarget& target, const struct stat* src, struct stat& old, bool& replacing,
                  CopyFailure& why) {
   // The drive layer followed any link within the drive: a link here now was
@@ -163,7 +164,7 @@ bool replaceable(const WriteTarget& target, const struct stat* src, struct stat&
 
 }  // namespace
 
-CopyFailure copy_host_file(int in, const WriteTarget& target, CopyRun* written) {
+CopyFailure copy_host_file(int in, const WriteTarget& target, CopyRun* run) {
   const common::UniqueFd dir_closer(target.dir_fd);
   struct stat src {};
   struct stat old {};
@@ -171,11 +172,32 @@ CopyFailure copy_host_file(int in, const WriteTarget& target, CopyRun* written) 
   bool replacing = false;
   CopyFailure why = CopyFailure::None;
   if (!replaceable(target, &src, old, replacing, why)) return why;
-  const Content content{[in](int out) { return copy_data(in, out) ? CopyFailure::None : failure_of(errno); }, &src};
-  return write_copy(content, replacing ? &old : nullptr, target, written);
+  return write_copy([in](int out) { return copy_data(in, out); }, src.st_mode, &src.st_mtim,
+                    replacing ? &old : nullptr, target, run);
 }
 
-CopyFailure combine_host_files(const NextSource& next, const WriteTarget& target, CopyRun* written) {
+CopyFailure copy_stream(DosFs& dos, int handle, const timespec& mtime, const WriteTarget& target, CopyRun* run) {
+  const common::UniqueFd dir_closer(target.dir_fd);
+  struct stat old {};
+  bool replacing = false;
+  CopyFailure why = CopyFailure::None;
+  if (!replaceable(target, nullptr, old, replacing, why)) return why;
+  auto fill = [&dos, handle](int out) {
+    char buf[kChunk];
+    for (;;) {
+      const int n = dos.read_block(handle, buf, int(sizeof buf));
+      if (n == 0) return true;
+      if (n < 0) {
+        errno = EIO;
+        return false;
+      }
+      if (common::write_all(out, buf, size_t(n)) < size_t(n)) return false;
+    }
+  };
+  return write_copy(fill, 0666, &mtime, replacing ? &old : nullptr, target, run);
+}
+
+CopyFailure combine_host_files(const NextSource& next, const WriteTarget& target, CopyRun* run) {
   const common::UniqueFd dir_closer(target.dir_fd);
   struct stat old {};
   bool replacing = false;
@@ -183,18 +205,17 @@ CopyFailure combine_host_files(const NextSource& next, const WriteTarget& target
   // The target may be one of the sources: it is read as it was, as the new
   // file is written beside it.
   if (!replaceable(target, nullptr, old, replacing, why)) return why;
-  const Content content{[&next](int out) {
-                          char buf[kChunk];
-                          bool failed = false;
-                          for (int in; (in = next(failed)) >= 0;) {
-                            const common::UniqueFd in_closer(in);
-                            if (!append_text(in, out, buf)) return failure_of(errno);
-                          }
-                          if (failed) return CopyFailure::Stopped;
-                          return common::write_all(out, &kEndOfText, 1) == 1 ? CopyFailure::None : failure_of(errno);
-                        },
-                        nullptr};
-  return write_copy(content, replacing ? &old : nullptr, target, written);
+  bool stopped = false;
+  auto fill = [&next, &stopped](int out) {
+    char buf[kChunk];
+    for (int in; (in = next(stopped)) >= 0;) {
+      const common::UniqueFd in_closer(in);
+      if (!append_text(in, out, buf)) return false;
+    }
+    return !stopped && common::write_all(out, &kEndOfText, 1) == 1;
+  };
+  const CopyFailure result = write_copy(fill, 0666, nullptr, replacing ? &old : nullptr, target, run);
+  return stopped ? CopyFailure::Stopped : result;
 }
 
 }  // namespace host::interpreter

@@ -2,6 +2,9 @@
 #include <functional>
 #include <string>
 
+#include <ctime>
+
+#include "host/api/dosfs.h"
 #include "host/api/host_paths.h"
 #include "host/interpreter/copy_run.h"
 
@@ -19,8 +22,8 @@ enum class CopyFailure { None, SameFile, NotAFile, AccessDenied, DiskFull, Creat
 // nothing outside it is reached; the directory is closed, in is not.
 // A copy that replaces a file is on the disk before it does, so a crash never
 // loses the old data; a new one is synced with the rest of the run when
-// written is given (noted there), else at once.
-CopyFailure copy_host_file(int in, const WriteTarget& target, CopyRun* written = nullptr);
+// run is given (noted there), else at once.
+CopyFailure copy_host_file(int in, const WriteTarget& target, CopyRun* run = nullptr);
 
 // The next file to append, open, which the callee closes; -1 when there is no
 // more, with failed set when the caller's step failed.
@@ -29,7 +32,11 @@ using NextSource = std::function<int(bool& failed)>;
 // with one Ctrl+Z at the end: DOS's COPY of many files into one. Written and
 // put in place as copy_host_file does; a new file takes the default
 // permissions and the time of now.
-CopyFailure combine_host_files(const NextSource& next, const WriteTarget& target,
-                               CopyRun* written = nullptr);
+CopyFailure combine_host_files(const NextSource& next, const WriteTarget& target, CopyRun* run = nullptr);
+
+// The same from a file that has no host path (a member of an archive),
+// read in blocks from its open DOS handle; the copy gets mtime.
+CopyFailure copy_stream(DosFs& dos, int handle, const timespec& mtime, const WriteTarget& target,
+                        CopyRun* run = nullptr);
 
 }  // namespace host::interpreter

@@ -50,6 +50,7 @@ class Window final : public Display, public Input, public ChildTerminal {
 
   int child_fd() override { return slave_; }
   void serve(int ended_fd) override;
+  void show(std::string_view text) override;
   // What the child's terminal understands: libvterm follows xterm.
   const char* terminal_type() const override { return "xterm-256color"; }
 

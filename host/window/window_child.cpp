@@ -145,4 +145,16 @@ void Window::serve(int ended_fd) {
   scratch_.clear();
 }
 
+// As the terminal's line discipline would pass it: a line feed is CR LF.
+void Window::show(std::string_view text) {
+  if (!child_) return;
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  child_->feed(out.data(), out.size());
+  draw(child_->frame(), false);
+}
+
 }  // namespace host::window

@@ -88,7 +88,7 @@ TEST(Start, UsageNamesTheWordsAndSettingsInEightyColumns) {
   const std::string usage = start::kUsage;
   for (const char* part : {"ON ", "A: to D:", "--help", "--version", "KOB_DRIVE_A", "KOB_PRINTER",
                            "KOB_SOUND=off", "KOB_RESIDENT", "KOB_DISPLAY", "window or terminal", "else the window", "KOB_DOSBOX",
-                           "off: run them",
+                           "off: run them", "KOB_TRASH=on",
                            "terminal's title"})
     EXPECT_NE(usage.find(part), std::string::npos) << part;
   std::istringstream lines(usage);
@@ -103,21 +103,21 @@ std::string source_file(const char* name) {
 }
 
 // The usage, the README and the manual are edited apart: each must still name
-// every setting, and the two long documents every chord that stands in for a
-// gesture.
+// every setting and every chord that stands in for a gesture.
 TEST(Start, UsageReadmeAndManualNameTheSameSettingsAndChords) {
   const std::string readme = source_file("README.md"), manual = source_file("docs/kob.1");
   ASSERT_FALSE(readme.empty());
   ASSERT_FALSE(manual.empty());
   const std::string usage = start::kUsage;
   for (const char* setting : {"KOB_DRIVE_A", "KOB_DRIVE_Z", "KOB_PRINTER", "KOB_SOUND", "KOB_RESIDENT", "KOB_DISPLAY",
-                              "KOB_DOSBOX"}) {
+                              "KOB_DOSBOX", "KOB_TRASH"}) {
     EXPECT_NE(usage.find(setting), std::string::npos) << setting;
     EXPECT_NE(readme.find(std::string("`") + setting), std::string::npos) << "README lacks " << setting;
     EXPECT_NE(manual.find(setting), std::string::npos) << "the manual lacks " << setting;
   }
   for (const char* chord : {"Alt+R", "Ctrl+Right", "Alt+L", "Ctrl+Left", "Alt+C", "Ctrl+Up", "Alt+A", "Ctrl+Down",
                             "Ctrl+Space", "Alt+M"}) {
+    EXPECT_NE(usage.find(chord), std::string::npos) << "the usage lacks " << chord;
     EXPECT_NE(readme.find(chord), std::string::npos) << "README lacks " << chord;
     EXPECT_NE(manual.find(chord), std::string::npos) << "the manual lacks " << chord;
   }
