@@ -54,6 +54,14 @@ class HostPaths {
   // followed), or -1: opened once and checked as opened, so nothing swapped
   // in meanwhile is read and no FIFO holds the caller. The caller closes it.
   virtual int open_to_read(const char* dos_path) = 0;
+  // The same, with what a copy needs of the file in one look: its host path,
+  // and its DOS attributes read from the very file open, or -1 when they were
+  // not (the caller asks for them, and checks they are the file's).
+  virtual int open_source(const char* dos_path, std::string& host, int& attributes) {
+    host = host_path(dos_path);
+    attributes = -1;
+    return open_to_read(dos_path);
+  }
 };
 
 }  // namespace host

@@ -213,7 +213,7 @@ TargetResult Drives::write_target(const char* dos_path, const std::string& new_n
   if (stat(dir.c_str(), &st) != 0) return TargetResult::NoPath;
   const int fd = open_dir_within_drive(p.drive, dir);
   if (fd < 0) return TargetResult::Outside;
-  cache_.writing(dir);
+  cache_.writing(dir, st);
   out = WriteTarget{fd, name, p.exists, dir};
   return TargetResult::Ok;
 }
@@ -224,6 +224,12 @@ int Drives::open_to_read(const char* dos_path) {
   if (volume_drive_of(dos_path) >= 0) return -1;  // a member is no host file: read it by its DOS handle
   Path p;
   if (!resolve_entry(dos_path, p)) return -1;
+  struct stat st;
+  return open_resolved(p, st);
+}
+
+// The regular file p names, opened, and its status as opened.
+int Drives::open_resolved(const Path& p, struct stat& st) {
   // The one lookup that follows links (none to follow on a plain way); the
   // name it ends in is opened in its directory, opened within the drive, and
   // follows nothing further.
@@ -234,13 +240,29 @@ int Drives::open_to_read(const char* dos_path) {
   if (dir < 0) return -1;
   const int fd = openat(dir, real.c_str() + slash + 1, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   ::close(dir);
-  struct stat st;
   // O_NONBLOCK was for a FIFO's open alone; a file is read as any other.
   if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && fcntl(fd, F_SETFL, 0) == 0) return fd;
   if (fd >= 0) ::close(fd);
   return -1;
 }
 
+int Drives::open_source(const char* dos_path, std::string& host, int& attributes) {
+  if (volume_drive_of(dos_path) >= 0) return HostPaths::open_source(dos_path, host, attributes);
+  attributes = -1;
+  host.clear();
+  Path p;
+  if (!resolve_entry(dos_path, p)) return -1;
+  host = host_of(p);
+  struct stat opened, named;
+  const int fd = open_resolved(p, opened);
+  if (fd < 0) return -1;
+  // The attributes of the entry, as get_attributes reads them, when it is
+  // still the file open.
+  const std::string dir = parent_of(p);
+  const int attr = attributes_of(dir, p.parts.back(), cache_.get(dir)->fat, &named);
+  if (attr >= 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) attributes = attr;
+  return fd;
+}
 
 std::string Drives::host_cwd() {
   const Drive& d = drives_[current_];

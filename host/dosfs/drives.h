@@ -79,6 +79,7 @@ class Drives final : public DosFs, public HostPaths {
   TargetResult write_target(const char* dos_path, const std::string& new_name, WriteTarget& out) override;
   void written(const WriteTarget& target) override;
   int open_to_read(const char* dos_path) override;
+  int open_source(const char* dos_path, std::string& host, int& attributes) override;
 
  private:
   struct Drive {
@@ -148,6 +149,7 @@ class Drives final : public DosFs, public HostPaths {
   bool resolve(const char* dos, Path& out);
   // The drive a DOS path is on when that drive is a volume, else -1.
   int volume_drive_of(const char* dos) const;
+  int open_resolved(const Path& p, struct stat& st);
   bool resolve_on_volume(const char* dos, VolumeTarget& out);
   bool volume_entry(const char* dos, VolumeTarget& out);
   int volume_find_first(int drive, const std::string& dir, std::string_view last, uint16_t mask, FindRecord& rec);

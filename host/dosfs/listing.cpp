@@ -146,11 +146,10 @@ bool current(const Listing& l, const struct stat& st) {
 
 }  // namespace
 
-void ListingCache::writing(const std::string& dir) {
+void ListingCache::writing(const std::string& dir, const struct stat& now) {
   auto it = cache_.find(dir);
   if (it == cache_.end()) return;
-  struct stat st;
-  it->second.writing = !it->second.stale && stat(dir.c_str(), &st) == 0 && current(*it->second.listing, st);
+  it->second.writing = !it->second.stale && current(*it->second.listing, now);
   it->second.stale = true;
 }
 

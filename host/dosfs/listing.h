@@ -96,9 +96,10 @@ class ListingCache {
   // The directory changed through the program: read it anew at the next get,
   // its files keeping their short names.
   void forget(const std::string& dir);
-  // The program is about to put a file in dir, and will say so (created):
-  // forgotten till then. A listing that was up to date stays so then.
-  void writing(const std::string& dir);
+  // The program is about to put a file in dir, whose status is now, and will
+  // say so (created): forgotten till then. A listing that was up to date
+  // stays so then.
+  void writing(const std::string& dir, const struct stat& now);
   // The program put the file host_name in dir, new or in place of another:
   // the listing follows without reading the directory, the new name getting
   // the short name a read would give it. Another program's change meanwhile

@@ -151,9 +151,10 @@ struct Source {
 // Hidden and system files are not found by COPY's search; the entry those
 // bits were read from must be the file open. False when there is no such file.
 bool open_source(DosFs& dos, HostPaths& paths, const std::string& source_dos, Source& out) {
-  out.host = paths.host_path(source_dos.c_str());
-  out.in.reset(paths.open_to_read(source_dos.c_str()));
-  const int attr = dos.get_attributes(source_dos.c_str());
+  int attr = -1;
+  out.in.reset(paths.open_source(source_dos.c_str(), out.host, attr));
+  if (out.in.valid() && attr >= 0) return !out.host.empty() && !(attr & kHiddenOrSystem);  // read from the file open
+  attr = dos.get_attributes(source_dos.c_str());
   out.from_volume = out.host.empty() && attr >= 0 && !(attr & kDirectory) &&
                     kind_of_drive(dos, paths, source_dos) > DriveKind::Directory;
   if (out.from_volume) {

@@ -61,11 +61,10 @@ bool copy_range(int in, int out, off_t at, off_t until, char* buf) {
 
 // The data of in, written where it lies in out; a hole is left a hole, so a
 // sparse file stays sparse. Where holes cannot be told, everything is data.
-bool copy_data(int in, int out) {
+bool copy_data(int in, int out, const struct stat& src) {
   char buf[kChunk];
   // A file with as many blocks as bytes has no hole to look for.
-  if (struct stat st; fstat(in, &st) == 0 && S_ISREG(st.st_mode) && off_t(st.st_blocks) * 512 >= st.st_size)
-    return copy_range(in, out, 0, -1, buf);
+  if (S_ISREG(src.st_mode) && off_t(src.st_blocks) * 512 >= src.st_size) return copy_range(in, out, 0, -1, buf);
   off_t pos = 0;
   for (;;) {
     const off_t data = lseek(in, pos, SEEK_DATA);
@@ -172,7 +171,7 @@ CopyFailure copy_host_file(int in, const WriteTarget& target, CopyRun* run) {
   bool replacing = false;
   CopyFailure why = CopyFailure::None;
   if (!replaceable(target, &src, old, replacing, why)) return why;
-  return write_copy([in](int out) { return copy_data(in, out); }, src.st_mode, &src.st_mtim,
+  return write_copy([in, &src](int out) { return copy_data(in, out, src); }, src.st_mode, &src.st_mtim,
                     replacing ? &old : nullptr, target, run);
 }
 
