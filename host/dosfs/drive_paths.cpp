@@ -75,12 +75,14 @@ bool Drives::resolve(const char* dos, Path& out) {
     std::string_view c = comps[i];
     out.named = true;
     out.typed = std::string(c);
+    out.parent_fat = -1;
     if (c == ".") continue;
     if (c == "..") {  // a drive's root is its top: ".." there stays there
       if (!out.parts.empty()) out.parts.pop_back();
       continue;
     }
     auto listing = cache_.get(host_of(out));
+    out.parent_fat = listing->fat;
     if (const DirEntry* e = listing->find(c)) {
       out.parts.emplace_back(listing->host(*e));
       out.plain = out.plain && listing->plain(*e);
@@ -259,7 +261,8 @@ int Drives::open_source(const char* dos_path, std::string& host, int& attributes
   // The attributes of the entry, as get_attributes reads them, when it is
   // still the file open.
   const std::string dir = parent_of(p);
-  const int attr = attributes_of(dir, p.parts.back(), cache_.get(dir)->fat, &named);
+  const bool fat = p.parent_fat >= 0 ? p.parent_fat != 0 : cache_.get(dir)->fat;
+  const int attr = attributes_of(dir, p.parts.back(), fat, &named);
   if (attr >= 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) attributes = attr;
   return fd;
 }
