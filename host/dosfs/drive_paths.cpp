@@ -81,7 +81,7 @@ bool Drives::resolve(const char* dos, Path& out) {
       if (!out.parts.empty()) out.parts.pop_back();
       continue;
     }
-    auto listing = cache_.get(host_of(out));
+    auto listing = cache_.get(host_of(out), &out.parent);
     out.parent_fat = listing->fat;
     if (const DirEntry* e = listing->find(c)) {
       out.parts.emplace_back(listing->host(*e));
@@ -211,8 +211,11 @@ TargetResult Drives::write_target(const char* dos_path, const std::string& new_n
     }
     dir = parent_of(p);
   }
+  // A new entry's directory was looked at by the resolving just now.
   struct stat st;
-  if (stat(dir.c_str(), &st) != 0) return TargetResult::NoPath;
+  if (!p.exists && p.parent_fat >= 0) st = p.parent;
+  else if (stat(dir.c_str(), &st) != 0) st.st_mode = 0;
+  if (!S_ISDIR(st.st_mode)) return TargetResult::NoPath;
   const int fd = open_dir_within_drive(p.drive, dir);
   if (fd < 0) return TargetResult::Outside;
   cache_.writing(dir, st);

@@ -107,6 +107,7 @@ class Drives final : public DosFs, public HostPaths {
     bool outside = false; // it leads out of the drive's root
     bool plain = true;    // each part was found to be no link
     int8_t parent_fat = -1;  // whether the last part's directory is on FAT, when its listing told
+    struct stat parent {};   // that directory's status then
   };
   // A search holds its listing weakly: one abandoned or replaced keeps no
   // memory, and one whose listing went is picked up after its last name.

@@ -178,9 +178,13 @@ void ListingCache::created(const std::string& dir, std::string_view host_name) {
   it->second.stale = false;
 }
 
-std::shared_ptr<const Listing> ListingCache::get(const std::string& dir) {
-  struct stat st;
-  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::make_shared<Listing>();
+std::shared_ptr<const Listing> ListingCache::get(const std::string& dir, struct stat* now) {
+  struct stat local;
+  struct stat& st = now ? *now : local;
+  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    st.st_mode = 0;
+    return std::make_shared<Listing>();
+  }
   std::shared_ptr<Listing> before;
   if (auto it = cache_.find(dir); it != cache_.end()) {
     const Listing& l = *it->second.listing;

@@ -92,7 +92,9 @@ class ListingCache {
  public:
   ListingCache(const ProgramFile& program, AttributeStore& store) : program_(program), store_(store) {}
   // The listing of a host directory; an empty one when it cannot be read.
-  std::shared_ptr<const Listing> get(const std::string& dir);
+  // now, when given, gets the directory's status as looked at (st_mode 0:
+  // no directory).
+  std::shared_ptr<const Listing> get(const std::string& dir, struct stat* now = nullptr);
   // The directory changed through the program: read it anew at the next get,
   // its files keeping their short names.
   void forget(const std::string& dir);
