@@ -167,6 +167,12 @@ std::unique_ptr<VolumeWriter> FatDisk::create(const VolumePath& file, VolumeErro
     error = VolumeError::AccessDenied;
     return nullptr;
   }
+  // The chain it replaces must be sound to be freed: refused before any data is written.
+  std::vector<uint32_t> chain;
+  if (old && !fat_.chain(old->cluster, chain)) {
+    error = VolumeError::Damaged;
+    return nullptr;
+  }
   error = VolumeError::None;
   return std::make_unique<FatWriter>(shared_from_this(), file);
 }

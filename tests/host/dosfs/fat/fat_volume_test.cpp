@@ -1,11 +1,9 @@
 #include "host/dosfs/fat/fat_volume.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <algorithm>
 
 #include "fat_images.h"
 
@@ -77,13 +75,6 @@ VolumeError write_file(Volume& v, const VolumePath& file, const std::string& dat
     if (w->write(data.data() + at, n) != long(n)) return VolumeError::DiskFull;
   }
   return w->commit(time, date) ? VolumeError::None : VolumeError::Damaged;
-}
-
-std::string file_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 std::string random_bytes(size_t n, unsigned seed) {
@@ -193,7 +184,6 @@ TEST_P(FatImage, WritesNewAndReplacedFiles) {
 }
 
 TEST_P(FatImage, WriteLargerThanFreeSpaceLeavesNothing) {
-  const std::string before_image = file_bytes(image);
   FatInfo info;
   uint64_t free_bytes = 0;
   volume->fat_info(info, free_bytes);
@@ -223,7 +213,6 @@ TEST_P(FatImage, WriteLargerThanFreeSpaceLeavesNothing) {
   }
   EXPECT_EQ(tool_listing(mimage, "::/").count("GONE.BIN"), 0u);
   expect_sound();
-  (void)before_image;
 }
 
 TEST_P(FatImage, MakesAndRemovesDirectories) {
