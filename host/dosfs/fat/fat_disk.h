@@ -57,6 +57,8 @@ class FatDisk : public std::enable_shared_from_this<FatDisk> {
   bool reserve_cluster(uint32_t& cluster);
   void release_clusters(const std::vector<uint32_t>& clusters);
   bool write_cluster(uint32_t cluster, const uint8_t* data, size_t length);
+  // Whole clusters, data holding count of them in order.
+  bool write_clusters(const uint32_t* clusters, size_t count, const uint8_t* data);
   // Makes the written clusters the file path, replacing what was there.
   VolumeError commit_file(const VolumePath& file, const std::vector<uint32_t>& clusters, uint32_t size,
                           uint16_t time, uint16_t date);

@@ -21,7 +21,13 @@ class FatReader : public VolumeReader {
     while (done < capacity && pos_ < size_) {
       uint32_t index = pos_ / l.cluster_bytes();
       uint32_t within = pos_ % l.cluster_bytes();
-      size_t n = std::min<size_t>({capacity - done, l.cluster_bytes() - within, size_ - pos_});
+      // Through neighbouring clusters in one read.
+      size_t run = 1;
+      while (run * l.cluster_bytes() - within < capacity - done && index + run < clusters_.size() &&
+             clusters_[index + run] == clusters_[index] + run) {
+        ++run;
+      }
+      size_t n = std::min<size_t>({capacity - done, run * l.cluster_bytes() - within, size_ - pos_});
       if (!disk_->read_bytes(l.cluster_offset(clusters_[index]) + within, buf + done, n)) {
         return done ? long(done) : -1;
       }
@@ -51,20 +57,21 @@ class FatWriter : public VolumeWriter {
  public:
   FatWriter(std::shared_ptr<FatDisk> disk, VolumePath path)
       : disk_(std::move(disk)), path_(std::move(path)), generation_(disk_->generation()) {
-    pending_.reserve(disk_->layout().cluster_bytes());
+    const size_t cluster = disk_->layout().cluster_bytes();
+    batch_ = (kBatch + cluster - 1) / cluster * cluster;
+    pending_.reserve(batch_);
   }
   ~FatWriter() override { disk_->release_clusters(clusters_); }
 
   long write(const char* data, size_t length) override {
     if (failed_) return -1;
-    const size_t cluster = disk_->layout().cluster_bytes();
     if (length > UINT32_MAX - size_) return fail();  // past what a FAT entry can count
     size_t done = 0;
     while (done < length) {
-      size_t n = std::min(length - done, cluster - pending_.size());
+      size_t n = std::min(length - done, batch_ - pending_.size());
       pending_.insert(pending_.end(), data + done, data + done + n);
       done += n;
-      if (pending_.size() == cluster && !put_pending()) return fail();
+      if (pending_.size() == batch_ && !put_pending()) return fail();
     }
     size_ += uint32_t(length);
     return long(length);
@@ -88,21 +95,29 @@ class FatWriter : public VolumeWriter {
     failed_ = true;
     return -1;
   }
+  // The pending data onto free clusters, a run of neighbours in one write.
   bool put_pending() {
-    uint32_t c;
-    if (!disk_->reserve_cluster(c)) return false;
-    clusters_.push_back(c);
-    pending_.resize(disk_->layout().cluster_bytes(), 0);
-    bool ok = disk_->write_cluster(c, pending_.data(), pending_.size());
+    const size_t cluster = disk_->layout().cluster_bytes();
+    pending_.resize((pending_.size() + cluster - 1) / cluster * cluster, 0);
+    const size_t first = clusters_.size();
+    for (size_t at = 0; at < pending_.size(); at += cluster) {
+      uint32_t c;
+      if (!disk_->reserve_cluster(c)) return false;
+      clusters_.push_back(c);
+    }
+    bool ok = disk_->write_clusters(clusters_.data() + first, clusters_.size() - first, pending_.data());
     pending_.clear();
     return ok;
   }
+
+  static constexpr size_t kBatch = 32768;
 
   std::shared_ptr<FatDisk> disk_;
   VolumePath path_;
   uint64_t generation_;
   std::vector<uint32_t> clusters_;
   std::vector<uint8_t> pending_;
+  size_t batch_ = 0;
   uint32_t size_ = 0;
   bool failed_ = false;
 };
@@ -127,6 +142,20 @@ void FatDisk::release_clusters(const std::vector<uint32_t>& clusters) {
   for (uint32_t c : clusters) {
     if (c < reserved_.size()) reserved_[c] = false;
   }
+}
+
+bool FatDisk::write_clusters(const uint32_t* clusters, size_t count, const uint8_t* data) {
+  const size_t bytes = layout_.cluster_bytes();
+  bool ok = true;
+  for (size_t i = 0; i < count && ok;) {
+    size_t run = 1;
+    while (i + run < count && clusters[i + run] == clusters[i] + run) ++run;
+    ok = fat_.valid_cluster(clusters[i]) && fat_.valid_cluster(clusters[i + run - 1]) &&
+         image_.write(layout_.cluster_offset(clusters[i]), data + i * bytes, run * bytes);
+    i += run;
+  }
+  image_.note_state();
+  return ok;
 }
 
 bool FatDisk::write_cluster(uint32_t cluster, const uint8_t* data, size_t length) {
