@@ -20,7 +20,7 @@ bool FatDisk::load() {
   ++generation_;
   std::string reason;
   usable_ = read_layout(image_, layout_, reason) && fat_.load(image_, layout_);
-  short_image_ = usable_ && image_.size() < layout_.end();
+  short_image_ = usable_ && (image_.size() < layout_.end() || layout_.spills);
   reserved_.assign(layout_.last_cluster() + 1, false);
   next_free_ = 2;
   return usable_;

@@ -23,9 +23,13 @@ constexpr FloppyGeometry kFloppies[] = {
     {1440, 0xF0, 1, 9, 224}, {2880, 0xF0, 2, 9, 240},
 };
 
-// A boot sector that starts with a jump and names 512-byte sectors has a BPB.
+// A boot sector that starts with a jump and whose BPB counts sectors of a
+// size and FATs as DOS knew them; a master boot record may start with a jump
+// too, but seldom holds that.
 bool has_bpb(const uint8_t* s) {
-  return (s[0] == 0xEB || s[0] == 0xE9) && le16(s + 11) != 0;
+  uint16_t bytes = le16(s + 11);
+  bool sector_size = bytes >= 128 && bytes <= 4096 && (bytes & (bytes - 1)) == 0;
+  return (s[0] == 0xEB || s[0] == 0xE9) && sector_size && s[16] >= 1 && s[16] <= 2 && le16(s + 14) != 0;
 }
 
 // The partition types of FAT12 and FAT16, and of FAT32 (refused by name).
@@ -115,21 +119,21 @@ bool read_layout(const ImageFile& image, Layout& out, std::string& reason) {
     return false;
   }
   Layout l;
+  const bool table = s[510] == 0x55 && s[511] == 0xAA;
+  const uint8_t* fat32 = nullptr;
+  const uint8_t* found = nullptr;
+  for (int i = 0; table && i < 4 && !found; ++i) {
+    const uint8_t* e = s + 446 + 16 * i;
+    if (is_fat_partition(e[4])) found = e;
+    else if (is_fat32_partition(e[4]) && !fat32) fat32 = e;
+  }
+  uint8_t media = 0;
   if (has_bpb(s)) {
     if (!from_bpb(s, 0, l, reason)) return false;
-  } else if (s[510] == 0x55 && s[511] == 0xAA) {
-    const uint8_t* fat32 = nullptr;
-    const uint8_t* found = nullptr;
-    for (int i = 0; i < 4 && !found; ++i) {
-      const uint8_t* e = s + 446 + 16 * i;
-      if (is_fat_partition(e[4])) found = e;
-      else if (is_fat32_partition(e[4]) && !fat32) fat32 = e;
-    }
-    if (!found) {
-      reason = fat32 ? "FAT32 is not supported (only FAT12 and FAT16)"
-                     : "the image holds no FAT12 or FAT16 partition";
-      return false;
-    }
+  } else if (fat32 && !found) {
+    reason = "FAT32 is not supported (only FAT12 and FAT16)";
+    return false;
+  } else if (found) {
     uint64_t base = uint64_t(le32(found + 8)) * Layout::kSectorSize;
     uint8_t b[Layout::kSectorSize];
     if (!image.read(base, b, sizeof b)) {
@@ -142,11 +146,12 @@ bool read_layout(const ImageFile& image, Layout& out, std::string& reason) {
     }
     if (!from_bpb(b, base, l, reason)) return false;
     l.floppy = false;
-    // The partition must lie inside what its table gives it.
-    uint32_t table_sectors = le32(found + 12);
-    if (table_sectors != 0 && l.total_sectors > table_sectors) l.total_sectors = table_sectors;
-  } else if (!from_size(image.size(), l)) {
-    reason = "the image holds neither a FAT boot sector nor a partition table";
+    // A file system larger than its partition is read, never written past the partition.
+    l.spills = le32(found + 12) < l.total_sectors;
+  } else if (!(from_size(image.size(), l) && image.read(Layout::kSectorSize, &media, 1) && media == l.media)) {
+    // A floppy without a BPB is known by its size and the media byte that starts its FAT.
+    reason = table ? "the image holds no FAT12 or FAT16 partition"
+                   : "the image holds neither a FAT boot sector nor a partition table";
     return false;
   }
   if (!check(image, l, reason)) return false;

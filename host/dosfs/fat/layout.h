@@ -22,6 +22,7 @@ struct Layout {
   uint32_t root_entries = 0;
   uint8_t media = 0;
   uint32_t clusters = 0;        // data clusters, numbered from 2
+  bool spills = false;          // it claims more sectors than its partition holds
 
   uint32_t cluster_bytes() const { return sectors_per_cluster * kSectorSize; }
   uint64_t fat_offset(uint32_t copy) const {

@@ -195,6 +195,18 @@ TEST(RefusedImage, SaysWhy) {
       {"no_file_system", [](const std::string& p) { sh("head -c 100000 /dev/zero > " + shell_quoted(p)); },
        "neither a FAT boot sector nor a partition table"},
       {"missing", [](const std::string&) {}, "cannot open the image"},
+      {"fat32_partition",
+       [](const std::string& p) {
+         sh("truncate -s 1M " + shell_quoted(p));
+         write_mbr(p, 2048, 0x0C);
+       },
+       "FAT32"},
+      {"linux_partition",
+       [](const std::string& p) {
+         sh("truncate -s 1M " + shell_quoted(p));
+         write_mbr(p, 2048, 0x83);
+       },
+       "no FAT12 or FAT16 partition"},
   };
   for (const Case& c : cases) {
     std::string path = scratch.file(std::string(c.name) + ".img");
@@ -203,6 +215,32 @@ TEST(RefusedImage, SaysWhy) {
     EXPECT_FALSE(FatVolume::open(path, reason)) << c.name;
     EXPECT_NE(reason.find(c.reason), std::string::npos) << c.name << ": " << reason;
   }
+}
+
+// A DOS 1 floppy has no BPB: its size and the media byte of its FAT tell its geometry.
+TEST(FloppyWithoutBpb, IsKnownBySize) {
+  ScratchDir scratch;
+  std::string image = make_image(ImageKind::Floppy360, scratch.file("disk.img"));
+  fill_sample(image, scratch.path());
+  Bytes bytes(image);
+  for (size_t i = 0; i < 62; ++i) bytes.at(i) = 0;
+  bytes.at(510) = bytes.at(511) = 0;
+  bytes.save();
+  std::string reason;
+  auto v = FatVolume::open(image, reason);
+  ASSERT_TRUE(v) << reason;
+  std::vector<VolumeEntry> root;
+  ASSERT_TRUE(v->list({}, root));
+  EXPECT_EQ(root.size(), 6u);
+  VolumeError error;
+  auto r = v->open_read({"GAMES", "DOOM.EXE"}, error);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->size(), 20000u);
+  FatInfo info;
+  uint64_t free_bytes;
+  v->fat_info(info, free_bytes);
+  EXPECT_EQ(info.fat_id, 0xFD);
+  EXPECT_EQ(info.sectors_per_cluster, 2);
 }
 
 TEST(RefusedImage, OneProgramAtATime) {

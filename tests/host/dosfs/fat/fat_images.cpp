@@ -51,12 +51,13 @@ void must(const std::string& command) {
   if (r.status != 0) throw std::runtime_error(command + ": " + r.out);
 }
 
-// An MBR with one FAT16 partition (type 06h) from sector 63 to the end.
-void write_mbr(const std::string& path, uint32_t total_sectors) {
+}  // namespace
+
+void write_mbr(const std::string& path, uint32_t total_sectors, uint8_t type) {
   unsigned char mbr[512] = {};
   unsigned char* e = mbr + 446;
   e[0] = 0x80;
-  e[4] = 0x06;
+  e[4] = type;
   uint32_t start = 63, count = total_sectors - 63;
   for (int i = 0; i < 4; ++i) {
     e[8 + i] = uint8_t(start >> (8 * i));
@@ -77,8 +78,6 @@ void write_mbr(const std::string& path, uint32_t total_sectors) {
   fclose(f);
 }
 
-}  // namespace
-
 std::string make_image(ImageKind kind, const std::string& path) {
   std::string q = shell_quoted(path);
   switch (kind) {
@@ -91,7 +90,7 @@ std::string make_image(ImageKind kind, const std::string& path) {
     case ImageKind::HardDisk: {
       const uint32_t sectors = 16 * 1024 * 2;  // 16 MB: FAT16
       must("truncate -s " + std::to_string(uint64_t(sectors) * 512) + " " + q);
-      write_mbr(path, sectors);
+      write_mbr(path, sectors, 0x06);
       must("mkfs.fat -F 16 -n TESTDISK --offset 63 -h 63 " + q + " " + std::to_string((sectors - 63) / 2));
       return path + "@@" + std::to_string(63 * 512);
     }

@@ -35,6 +35,9 @@ const char* kind_name(ImageKind kind);
 // argument that names its file system ("f.img" or "hd.img@@32256").
 std::string make_image(ImageKind kind, const std::string& path);
 
+// An MBR with one partition of that type from sector 63 to the end of the file.
+void write_mbr(const std::string& path, uint32_t total_sectors, uint8_t type);
+
 // A few files as a DOS collection holds them: a long name, hidden, system
 // and read-only files, a subdirectory.
 void fill_sample(const std::string& mimage, const std::string& scratch);
