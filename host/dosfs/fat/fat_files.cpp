@@ -85,7 +85,9 @@ class FatWriter : public VolumeWriter {
       return false;
     }
     if (disk_->commit_file(path_, clusters_, size_, time, date) != VolumeError::None) return false;
-    clusters_.clear();  // the file's now
+    // The FAT holds them now: no longer ours to keep from others.
+    disk_->release_clusters(clusters_);
+    clusters_.clear();
     failed_ = true;     // one commit only
     return true;
   }

@@ -174,6 +174,13 @@ TEST_P(FatImage, WritesNewAndReplacedFiles) {
   EXPECT_EQ(tool_listing(mimage, "::/")["EMPTY"].size, 0u);
   EXPECT_EQ(read_all(*volume, {"EMPTY"}), "");
 
+  // Space freed is space to write again, many times over the disk's size.
+  for (int i = 0; i < 8; ++i) {
+    ASSERT_EQ(write_file(*volume, {"AGAIN.DAT"}, random_bytes(200000, i)), VolumeError::None) << i;
+    ASSERT_EQ(volume->remove({"AGAIN.DAT"}), VolumeError::None) << i;
+  }
+  expect_sound();
+
   VolumeError error;
   EXPECT_FALSE(volume->create({"READONLY.TXT"}, error));
   EXPECT_EQ(error, VolumeError::AccessDenied);
