@@ -83,6 +83,7 @@ VolumeError FatDisk::rename(const VolumePath& from, const VolumePath& to) {
   uint8_t raw[32];
   std::memcpy(raw, src.slots[entry->slot].raw, 32);
   std::memcpy(raw, name, 11);
+  raw[12] = 0;  // the old name's lower-case flags do not belong to the new one
   if (src.cluster == dst.cluster) {
     // In place: the long name no longer fits the new short name, so it goes first.
     for (size_t i = entry->first_slot; i < entry->slot; ++i) {

@@ -274,6 +274,13 @@ TEST_P(FatImage, RenamesAndMoves) {
   EXPECT_EQ(mtype("::/GAMES/NEW/IN.TXT"), "in");
   EXPECT_EQ(tool_listing(mimage, "::/").count("OLD"), 0u);
 
+  // mtools keeps "lower.txt" as LOWER.TXT with lower-case flags, which the new name must not take over.
+  const std::string lower = scratch.file("lower.txt");
+  sh("printf low > " + shell_quoted(lower));
+  ASSERT_EQ(sh("MTOOLS_SKIP_CHECK=1 mcopy -i " + shell_quoted(mimage) + " " + shell_quoted(lower) + " ::").status, 0);
+  ASSERT_EQ(volume->rename({"LOWER.TXT"}, {"UPPER.TXT"}), VolumeError::None);
+  EXPECT_EQ(tool_listing(mimage, "::/").count("UPPER.TXT"), 1u);
+
   EXPECT_EQ(volume->rename({"GAMES"}, {"GAMES", "NEW", "LOOP"}), VolumeError::AccessDenied);
   EXPECT_EQ(volume->rename({"DATA.BIN"}, {"HIDDEN.TXT"}), VolumeError::Exists);
   EXPECT_EQ(volume->rename({"NOPE"}, {"X"}), VolumeError::NotFound);
