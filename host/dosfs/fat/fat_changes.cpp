@@ -85,14 +85,14 @@ VolumeError FatDisk::rename(const VolumePath& from, const VolumePath& to) {
   std::memcpy(raw, name, 11);
   raw[12] = 0;  // the old name's lower-case flags do not belong to the new one
   if (src.cluster == dst.cluster) {
-    // In place: the long name no longer fits the new short name, so it goes first.
+    // In place, the long name deleted with the same write: it is no name of the new short one.
+    std::vector<uint8_t> slots;
     for (size_t i = entry->first_slot; i < entry->slot; ++i) {
-      uint8_t part[32];
-      std::memcpy(part, src.slots[i].raw, 32);
-      part[0] = kDeleted;
-      if (!write_slot(src.slots[i].offset, part)) return finish(false);
+      slots.insert(slots.end(), src.slots[i].raw, src.slots[i].raw + 32);
+      slots[slots.size() - 32] = kDeleted;
     }
-    return finish(write_slot(src.slots[entry->slot].offset, raw));
+    slots.insert(slots.end(), raw, raw + 32);
+    return finish(write_slots(src, entry->first_slot, entry->slot, slots.data()));
   }
   // A directory may not move into itself or below it.
   if (is_dir && inside(dst.cluster, entry->cluster)) return VolumeError::AccessDenied;

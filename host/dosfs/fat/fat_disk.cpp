@@ -138,18 +138,25 @@ bool FatDisk::grow_dir(const DirView& dir, const SlotPlan& plan) {
 
 bool FatDisk::write_slot(uint64_t offset, const uint8_t raw[32]) { return image_.write(offset, raw, 32); }
 
-bool FatDisk::mark_deleted(const DirView& dir, const Entry& entry) {
-  // The short entry first: a crash after it leaves only stray long-name parts.
-  uint8_t raw[32];
-  std::memcpy(raw, dir.slots[entry.slot].raw, 32);
-  raw[0] = kDeleted;
-  if (!write_slot(dir.slots[entry.slot].offset, raw)) return false;
-  for (size_t i = entry.first_slot; i < entry.slot; ++i) {
-    std::memcpy(raw, dir.slots[i].raw, 32);
-    raw[0] = kDeleted;
-    if (!write_slot(dir.slots[i].offset, raw)) return false;
+bool FatDisk::write_slots(const DirView& dir, size_t first, size_t last, const uint8_t* raw) {
+  // Slots that lie side by side go in one write, so that no crash splits a
+  // long name from its short entry; a run across clusters goes in pieces.
+  for (size_t i = first; i <= last;) {
+    size_t n = 1;
+    while (i + n <= last && dir.slots[i + n].offset == dir.slots[i].offset + 32 * n) ++n;
+    if (!image_.write(dir.slots[i].offset, raw + (i - first) * 32, n * 32)) return false;
+    i += n;
   }
   return true;
+}
+
+bool FatDisk::mark_deleted(const DirView& dir, const Entry& entry) {
+  std::vector<uint8_t> raw;
+  for (size_t i = entry.first_slot; i <= entry.slot; ++i) {
+    raw.insert(raw.end(), dir.slots[i].raw, dir.slots[i].raw + 32);
+    raw[raw.size() - 32] = kDeleted;
+  }
+  return write_slots(dir, entry.first_slot, entry.slot, raw.data());
 }
 
 void FatDisk::free_chain(const std::vector<uint32_t>& clusters) {

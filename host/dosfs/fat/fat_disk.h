@@ -30,6 +30,10 @@ class FatDisk : public std::enable_shared_from_this<FatDisk> {
   // Counts the times the disk was read again: a write begun before is void.
   uint64_t generation() const { return generation_; }
 
+  // The image's writes stop after this many more (for the tests of crashes).
+  void stop_writing_after(long writes) { image_.stop_after(writes); }
+  long writes_left() const { return image_.writes_left(); }
+
   // Reads the disk again when another program changed the image.
   void refresh();
   // Gives the file up (written, synced, unlocked), and takes it again.
@@ -86,6 +90,9 @@ class FatDisk : public std::enable_shared_from_this<FatDisk> {
   // Zeroes a cluster the directory grows by and links it; the caller flushes the FAT.
   bool grow_dir(const DirView& dir, const SlotPlan& plan);
   bool write_slot(uint64_t offset, const uint8_t raw[32]);
+  // The slots first..last of dir from raw, 32 bytes each.
+  bool write_slots(const DirView& dir, size_t first, size_t last, const uint8_t* raw);
+  // An entry and its long name's slots deleted together.
   bool mark_deleted(const DirView& dir, const Entry& entry);
   // Frees a chain in the table; the caller flushes.
   void free_chain(const std::vector<uint32_t>& clusters);

@@ -83,6 +83,8 @@ bool ImageFile::read(uint64_t offset, void* buf, size_t length) const {
 bool ImageFile::write(uint64_t offset, const void* data, size_t length) {
   // Never past the end: the image does not grow.
   if (fd_ < 0 || !writable_ || offset > size_ || length > size_ - offset) return false;
+  if (writes_left_ == 0) return false;
+  if (writes_left_ > 0) --writes_left_;
   auto* p = static_cast<const char*>(data);
   while (length > 0) {
     ssize_t n = pwrite(fd_, p, length, static_cast<off_t>(offset));

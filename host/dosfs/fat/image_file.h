@@ -35,6 +35,10 @@ class ImageFile {
   void note_state();
   // Pushes what was written to the disk, before another program takes the file.
   void sync();
+  // Lets only the next writes through, as if the machine stopped after them:
+  // what a crash leaves, for the tests of the order of writes. -1: no limit.
+  void stop_after(long writes) { writes_left_ = writes; }
+  long writes_left() const { return writes_left_; }
 
  private:
   int fd_ = -1;
@@ -42,6 +46,7 @@ class ImageFile {
   uint64_t size_ = 0;
   int64_t mtime_sec_ = 0;
   long mtime_nsec_ = 0;
+  long writes_left_ = -1;
 };
 
 }  // namespace host::dosfs::fat
