@@ -68,6 +68,8 @@ struct LongRun {
       char32_t cp = all[i];
       if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < all.size() && all[i + 1] >= 0xDC00 && all[i + 1] < 0xE000) {
         cp = 0x10000 + ((cp - 0xD800) << 10) + (all[++i] - 0xDC00);
+      } else if (cp >= 0xD800 && cp < 0xE000) {
+        cp = 0xFFFD;  // half a pair stands for nothing
       }
       char buf[4];
       out.append(buf, size_t(host::common::append_utf8(cp, buf)));

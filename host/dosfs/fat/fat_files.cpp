@@ -61,7 +61,10 @@ class FatWriter : public VolumeWriter {
     batch_ = (kBatch + cluster - 1) / cluster * cluster;
     pending_.reserve(batch_);
   }
-  ~FatWriter() override { disk_->release_clusters(clusters_); }
+  ~FatWriter() override {
+    // Once the disk was read again its reservations were dropped; some may be another write's now.
+    if (disk_->generation() == generation_) disk_->release_clusters(clusters_);
+  }
 
   long write(const char* data, size_t length) override {
     if (failed_) return -1;
