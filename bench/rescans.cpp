@@ -8,19 +8,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "host/common/os_calls.h"
 #include "host/dosfs/drives.h"
 #include "host/dosfs/listing.h"
 
 namespace fs = std::filesystem;
 
-static long resident_kb() {
-  long pages = 0, resident = 0;
-  std::ifstream("/proc/self/statm") >> pages >> resident;
-  return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
+static long resident_kb() { return long(host::common::os::resident_bytes() / 1024); }
 
 static void panel_scan(host::dosfs::Drives& drives) {
   host::FindRecord rec;

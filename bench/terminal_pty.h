@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "host/common/os_calls.h"
+
 namespace bench {
 
 // The program next to this benchmark's build directory, or the one named.
@@ -27,9 +29,7 @@ inline std::string program_path(int argc, char** argv) {
   if (argc > 1) {
     s = argv[1];
   } else {
-    char self[PATH_MAX] = {};
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    s = std::string(self, n > 0 ? size_t(n) : 0);
+    s = host::common::os::own_executable();
     s = s.substr(0, s.rfind('/')) + "/../kob";
   }
   char full[PATH_MAX];

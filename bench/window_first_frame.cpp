@@ -76,8 +76,8 @@ struct Run {
 bool start(const char* kind, const std::string& dir, Run& run) {
   int mark[2];
   if (pipe(mark) != 0) return false;
-  char self[4096] = {};
-  if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return false;
+  const std::string self = host::common::os::own_executable();
+  if (self.empty()) return false;
   const std::string fd = std::to_string(mark[1]);
   Clock::time_point t0 = Clock::now();
   if (!strcmp(kind, "terminal")) {
@@ -89,7 +89,7 @@ bool start(const char* kind, const std::string& dir, Run& run) {
       int null_fd = open("/dev/null", O_RDWR);
       dup2(null_fd, 0), dup2(null_fd, 1);
       if (chdir(dir.c_str()) != 0) _exit(126);
-      execl(self, self, "--program", kind, fd.c_str(), (char*)nullptr);
+      execl(self.c_str(), self.c_str(), "--program", kind, fd.c_str(), (char*)nullptr);
       _exit(127);
     }
     run.pty.pid = run.pid;

@@ -1,13 +1,13 @@
 // kob-tones: plays the tones kob asks for on its standard input, through the
 // host's sound device, and answers each once it has sounded. kob starts it at
 // its first tone; the end of its input ends it.
-#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 
 #include "host/audio/sdl_speaker.h"
+#include "host/common/os_calls.h"
 #include "host/tones/tone_wire.h"
 
 namespace {
@@ -28,7 +28,7 @@ bool read_request(host::tones::ToneRequest& request) {
 
 int main() {
   // Not a moment longer than kob, however kob ends.
-  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  host::common::os::end_with_parent(SIGTERM);
   // It lives as long as kob: it must not keep the directory kob started it in.
   if (chdir("/") != 0) return 1;
   signal(SIGPIPE, SIG_IGN);

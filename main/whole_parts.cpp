@@ -1,5 +1,4 @@
 // kob's parts: the speaker in kob-tones, the window in kob-window.
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -7,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "host/common/os_calls.h"
 #include "host/system/system.h"
 #include "host/tones/helper_speaker.h"
 #include "main/host_machine.h"
@@ -27,7 +27,7 @@ bool window_here(char** argv, std::string& error) {
   }
   // kob's own file, for the name check, held open across the exec: a path
   // that anyone could set in the environment would not do.
-  const int self = ::open("/proc/self/exe", O_PATH);
+  const int self = host::common::os::open_own_executable_for_exec();
   if (self >= 0) setenv("KOB_PROGRAM_FD", std::to_string(self).c_str(), 1);
   argv[0] = const_cast<char*>(window.c_str());
   execv(window.c_str(), argv);

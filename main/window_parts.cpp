@@ -2,11 +2,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cstdlib>
 #include <string>
 
 #include "host/audio/sdl_speaker.h"
+#include "host/common/os_calls.h"
 #include "host/window/window.h"
 #include "main/host_machine.h"
 #include "main/program_parts.h"
@@ -23,12 +23,7 @@ std::string handed_over_program_file() {
   unsetenv("KOB_PROGRAM_FD");  // not for the programs it runs
   std::string path;
   struct stat st;
-  char link[PATH_MAX];
-  const std::string proc = "/proc/self/fd/" + std::to_string(fd);
-  if (fd > STDERR_FILENO && fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    const ssize_t n = readlink(proc.c_str(), link, sizeof link - 1);
-    if (n > 0) path.assign(link, size_t(n));
-  }
+  if (fd > STDERR_FILENO && fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) path = host::common::os::descriptor_path(fd);
   if (fd > STDERR_FILENO) ::close(fd);
   return path;
 }

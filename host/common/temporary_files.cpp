@@ -3,12 +3,12 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cstdio>
 #include <cstring>
+
+#include "host/common/os_calls.h"
 
 namespace host::common::temporary_files {
 namespace {
@@ -46,25 +46,19 @@ void handle_unhandled_signals() {
 
 constexpr int kTreeDepth = 2;
 
+void remove_tree_at(int parent, const char* name, int depth);
+
+void remove_entry(int dir_fd, const char* name, void* depth) {
+  const int left = *static_cast<int*>(depth);
+  if (unlinkat(dir_fd, name, 0) != 0 && left > 0) remove_tree_at(dir_fd, name, left - 1);
+}
+
 // Empties the directory name in parent and removes it, with system calls only
 // (a signal handler may be running): no allocation, no stdio.
 void remove_tree_at(int parent, const char* name, int depth) {
   int fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return;
-  alignas(8) char buf[2048];
-  for (;;) {
-    long n = syscall(SYS_getdents64, fd, buf, sizeof buf);
-    if (n <= 0) break;
-    for (long at = 0; at < n;) {
-      // struct linux_dirent64: inode (8), offset (8), record length (2), type (1), name.
-      unsigned short reclen;
-      memcpy(&reclen, buf + at + 16, sizeof reclen);
-      const char* entry = buf + at + 19;
-      at += reclen;
-      if (!strcmp(entry, ".") || !strcmp(entry, "..")) continue;
-      if (unlinkat(fd, entry, 0) != 0 && depth > 0) remove_tree_at(fd, entry, depth - 1);
-    }
-  }
+  os::each_entry_signal_safe(fd, remove_entry, &depth);
   close(fd);
   unlinkat(parent, name, AT_REMOVEDIR);
 }
@@ -91,9 +85,7 @@ int hold_tree(const char* path) noexcept { return claim(path, true); }
 
 int hold_in(int dir_fd, const char* name) noexcept {
   char path[PATH_MAX];
-  int n = snprintf(path, sizeof path, "/proc/self/fd/%d/%s", dir_fd, name);
-  if (n < 0 || n >= int(sizeof path)) return -1;
-  return hold(path);
+  return os::path_through_directory(dir_fd, name, path, sizeof path) ? hold(path) : -1;
 }
 
 void release(int slot) noexcept {
@@ -119,13 +111,11 @@ void die_of(int sig) noexcept {
   raise(sig);
 }
 
-SignalsHeldBack::SignalsHeldBack() noexcept {
+sigset_t ending_signals() noexcept {
   sigset_t s;
   sigemptyset(&s);
   for (int sig : kEnding) sigaddset(&s, sig);
-  pthread_sigmask(SIG_BLOCK, &s, &old_);
+  return s;
 }
-
-SignalsHeldBack::~SignalsHeldBack() { pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
 
 }  // namespace host::common::temporary_files

@@ -1,6 +1,8 @@
 #pragma once
 #include <signal.h>
 
+#include "host/common/signals_held.h"
+
 namespace host::common::temporary_files {
 
 // Files being written that must not outlive the process when a signal ends
@@ -13,7 +15,7 @@ namespace host::common::temporary_files {
 // them yet, remove the held files before ending the process.
 int hold(const char* path) noexcept;
 // The same for a file named relative to an open directory, which must stay
-// open while the file is held (the file is reached through /proc/self/fd, so
+// open while the file is held (the file is reached through the descriptor, so
 // a rename of the directory meanwhile does not lose it).
 int hold_in(int dir_fd, const char* name) noexcept;
 // A private directory (a child's configuration, a shell's start-up file):
@@ -29,18 +31,15 @@ void remove_all() noexcept;
 // unblocked, raised again. Async-signal-safe: the last step of such a handler.
 void die_of(int sig) noexcept;
 
+// The signals whose end of the process removes the held files.
+sigset_t ending_signals() noexcept;
+
 // Holds the ending signals back while it lives: around the creation of a file
 // and its hold, so that no signal ends the process between the two and leaves
 // the file behind. A signal that came meanwhile is taken when it ends.
-class SignalsHeldBack {
+class SignalsHeldBack : public SignalsHeld {
  public:
-  SignalsHeldBack() noexcept;
-  ~SignalsHeldBack();
-  SignalsHeldBack(const SignalsHeldBack&) = delete;
-  SignalsHeldBack& operator=(const SignalsHeldBack&) = delete;
-
- private:
-  sigset_t old_;
+  SignalsHeldBack() noexcept : SignalsHeld(ending_signals()) {}
 };
 
 }  // namespace host::common::temporary_files

@@ -20,4 +20,16 @@ std::vector<std::string_view> split_words(std::string_view s) {
   return out;
 }
 
+std::vector<std::string_view> split_parts(std::string_view s, char sep) {
+  std::vector<std::string_view> out;
+  size_t i = 0;
+  while (i < s.size()) {
+    size_t j = s.find(sep, i);
+    if (j == std::string_view::npos) j = s.size();
+    if (j > i) out.push_back(s.substr(i, j - i));
+    i = j + 1;
+  }
+  return out;
+}
+
 }  // namespace host::common

@@ -14,4 +14,8 @@ std::string ascii_upper(std::string_view s);
 // The words of s, split at runs of blanks; none for a blank line.
 std::vector<std::string_view> split_words(std::string_view s);
 
+// The parts of a path between the separators sep; none empty, so doubled and
+// trailing separators make no part.
+std::vector<std::string_view> split_parts(std::string_view s, char sep);
+
 }  // namespace host::common

@@ -1,16 +1,15 @@
 // Linux only: extended attributes and the FAT driver's attribute ioctls.
 #include <fcntl.h>
 #include <sys/ioctl.h>
-#include <sys/syscall.h>
 #include <sys/vfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <linux/msdos_fs.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdint>
 
+#include "host/common/os_calls.h"
 #include "host/dosfs/attribute_store.h"
 
 namespace host::dosfs {
@@ -18,37 +17,6 @@ namespace {
 
 constexpr const char* kName = "user.DOSATTRIB";
 constexpr long kMsdosMagic = 0x4d44;  // vfat and msdos
-
-// getxattrat (Linux 6.13): an attribute read by a name in an open directory,
-// without walking the whole path again. Older kernels, and sandboxes that
-// filter it, answer ENOSYS or EPERM: then the path is walked.
-#ifndef SYS_getxattrat
-#if defined(__x86_64__) || defined(__aarch64__) || defined(__riscv)
-#define SYS_getxattrat 464
-#endif
-#endif
-struct XattrArgs {
-  uint64_t value;
-  uint32_t size;
-  uint32_t flags;
-};
-std::atomic<bool> getxattrat_missing{false};
-
-// -1 with errno ENOSYS when the call is not there to make.
-ssize_t getxattr_at(int dir_fd, const char* name, void* buf, size_t size) {
-#ifdef SYS_getxattrat
-  if (!getxattrat_missing.load(std::memory_order_relaxed)) {
-    XattrArgs args{uint64_t(reinterpret_cast<uintptr_t>(buf)), uint32_t(size), 0};
-    long r = syscall(SYS_getxattrat, dir_fd, name, 0, kName, &args, sizeof args);
-    if (r >= 0 || (errno != ENOSYS && errno != EPERM)) return ssize_t(r);
-    if (errno == ENOSYS) getxattrat_missing.store(true, std::memory_order_relaxed);
-  }
-#else
-  (void)dir_fd, (void)name, (void)buf, (void)size;
-#endif
-  errno = ENOSYS;
-  return -1;
-}
 
 class LinuxStore final : public AttributeStore {
  public:
@@ -75,7 +43,7 @@ class LinuxStore final : public AttributeStore {
   int read_at(int dir_fd, const std::string& name, const std::string& path, bool fat) override {
     if (fat || dir_fd < 0) return read(path, fat);
     uint8_t buf[256];
-    ssize_t n = getxattr_at(dir_fd, name.c_str(), buf, sizeof buf);
+    ssize_t n = common::os::read_attribute_at(dir_fd, name.c_str(), kName, buf, sizeof buf);
     if (n < 0 && errno == ENOSYS) return read(path, false);
     if (n < 0) return -1;
     return decode_dosattrib(buf, size_t(n));

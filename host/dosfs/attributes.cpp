@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "host/common/os_calls.h"
+#include "host/common/unique_fd.h"
 #include "host/dosfs/attribute_store.h"
 #include "host/dosfs/drives.h"
 #include "host/dosfs/drives_internal.h"
@@ -62,13 +64,9 @@ int Drives::set_attributes(const char* path, uint16_t attr) {
   const std::string& name = p.parts.back();
   // The permissions are changed through a descriptor checked to lie on the
   // drive, so a link swapped in meanwhile leads nowhere outside.
-  const int fd = ::open(host.c_str(), O_PATH | O_CLOEXEC);
+  const common::UniqueFd located(common::os::open_location(host.c_str()));
+  const int fd = located.get();
   if (fd < 0) return -1;
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  const std::string file = "/proc/self/fd/" + std::to_string(fd);
   struct stat st;
   if (!fd_within_drive(p.drive, fd) || fstat(fd, &st) != 0) return -1;
   if (cache_.get(dir)->fat) return store_->write(host, uint8_t(attr), true) ? 0 : -1;
@@ -89,19 +87,19 @@ int Drives::set_attributes(const char* path, uint16_t attr) {
   if (store_bits) {
     // The owner cannot set an extended attribute on a file it may not write.
     bool lifted = !(mode & S_IWUSR);
-    if (lifted && chmod(file.c_str(), mode | S_IWUSR) != 0) return -1;
+    if (lifted && common::os::change_mode(fd, mode | S_IWUSR) != 0) return -1;
     // Without a store, read-only alone still lives in the write bit.
     if (!store_->write(host, value, false) && want != had) {
-      if (lifted) chmod(file.c_str(), mode);
+      if (lifted) common::os::change_mode(fd, mode);
       return -1;
     }
   }
-  if (chmod(file.c_str(), final_mode) != 0) {
+  if (common::os::change_mode(fd, final_mode) != 0) {
     if (store_bits) {
       if (stored < 0) store_->erase(host);
       else store_->write(host, uint8_t(stored), false);
     }
-    chmod(file.c_str(), mode);
+    common::os::change_mode(fd, mode);
     return -1;
   }
   return 0;

@@ -7,6 +7,8 @@
 #include <climits>
 #include <cstdlib>
 
+#include "host/common/os_calls.h"
+#include "host/common/words.h"
 #include "host/dosfs/code_page.h"
 #include "host/dosfs/dos_names.h"
 #include "host/dosfs/drives.h"
@@ -28,13 +30,8 @@ bool below(const std::string& path, const std::string& root, std::vector<std::st
     if (path.size() > root.size() && path[root.size()] != '/') return false;
   }
   parts.clear();
-  size_t i = root == "/" ? 0 : root.size();
-  while (i < path.size()) {
-    size_t j = path.find('/', i);
-    if (j == std::string::npos) j = path.size();
-    if (j > i) parts.emplace_back(path.substr(i, j - i));
-    i = j + 1;
-  }
+  for (std::string_view part : common::split_parts(std::string_view(path).substr(root == "/" ? 0 : root.size()), '/'))
+    parts.emplace_back(part);
   return true;
 }
 
@@ -113,12 +110,7 @@ bool Drives::within_drive(int drive, const std::string& host_path) const {
 
 // What a descriptor names is fixed once it is open, so checking where it is
 // cannot race with a link swapped in: writes resolve, open, then check.
-std::string fd_path(int fd) {
-  char buf[PATH_MAX];
-  std::string link = "/proc/self/fd/" + std::to_string(fd);
-  ssize_t n = readlink(link.c_str(), buf, sizeof buf - 1);
-  return n > 0 ? std::string(buf, size_t(n)) : std::string();
-}
+std::string fd_path(int fd) { return common::os::descriptor_path(fd); }
 
 bool Drives::fd_within_drive(int drive, int fd) const {
   const std::string& root = drives_[drive].root;
@@ -130,8 +122,8 @@ bool Drives::fd_within_drive(int drive, int fd) const {
 
 // The directory, opened, when it lies on the drive; -1 otherwise.
 int Drives::open_dir_within_drive(int drive, const std::string& dir) const {
-  // O_PATH: a directory one may write in but not list is still a place to write.
-  int fd = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  // Only located: a directory one may write in but not list is still a place to write.
+  int fd = common::os::open_directory_location(dir.c_str());
   if (fd >= 0 && !fd_within_drive(drive, fd)) {
     ::close(fd);
     return -1;

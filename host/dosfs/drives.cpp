@@ -116,7 +116,7 @@ int Drives::change_dir(const char* path) {
 // A search left unfinished must not keep a directory the user has left open
 // (a mount would stay busy); one still going on walks its paths from here on.
 void Drives::let_go_of_search_dirs() {
-  for (Search& s : searches_) s.dir_fd = SearchDir();
+  for (Search& s : searches_) s.dir_fd.reset();
 }
 
 int Drives::get_drive() { return current_; }

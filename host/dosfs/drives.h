@@ -12,6 +12,7 @@
 
 #include "host/api/dosfs.h"
 #include "host/api/host_paths.h"
+#include "host/common/unique_fd.h"
 #include "host/dosfs/listing.h"
 
 namespace host::dosfs {
@@ -79,34 +80,14 @@ class Drives final : public DosFs, public HostPaths {
     std::string typed;    // the last component as given
     bool outside = false; // it leads out of the drive's root
   };
-  // A search's directory, held open so that each entry is looked up in it by
-  // name alone rather than by its whole path; closed with the search, or when
-  // the current directory moves.
-  class SearchDir {
-   public:
-    SearchDir() = default;
-    explicit SearchDir(int fd) : fd_(fd) {}
-    SearchDir(SearchDir&& o) noexcept : fd_(std::exchange(o.fd_, -1)) {}
-    SearchDir& operator=(SearchDir&& o) noexcept {
-      if (this != &o) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = std::exchange(o.fd_, -1);
-      }
-      return *this;
-    }
-    ~SearchDir() {
-      if (fd_ >= 0) ::close(fd_);
-    }
-    int fd() const { return fd_; }
-
-   private:
-    int fd_ = -1;
-  };
   // A search holds its listing weakly: one abandoned or replaced keeps no
   // memory, and one whose listing went is picked up after its last name.
   struct Search {
     std::weak_ptr<const Listing> listing;
-    SearchDir dir_fd;
+    // The directory, held open so that each entry is looked up in it by name
+    // alone rather than by its whole path; closed with the search, or when
+    // the current directory moves.
+    common::UniqueFd dir_fd;
     ShortName last;  // the short name last given
     std::string dir;
     int drive = -1;

@@ -6,26 +6,14 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "host/common/os_calls.h"
+#include "host/common/unique_fd.h"
 #include "host/dosfs/attribute_store.h"
 #include "host/dosfs/code_page.h"
 #include "host/dosfs/drives.h"
 #include "host/dosfs/drives_internal.h"
 
 namespace host::dosfs {
-namespace {
-
-// A directory descriptor closed when it goes out of scope.
-struct Dir {
-  explicit Dir(int d) : fd(d) {}
-  Dir(const Dir&) = delete;
-  Dir& operator=(const Dir&) = delete;
-  ~Dir() {
-    if (fd >= 0) close(fd);
-  }
-  int fd;
-};
-
-}  // namespace
 
 int Drives::rename_file(const char* from, const char* to) {
   Path a, b;
@@ -37,21 +25,16 @@ int Drives::rename_file(const char* from, const char* to) {
   b.parts.back() = name;
   // Both directories are opened and checked to lie on the drive, and the
   // entries named relative to them: a link swapped in meanwhile is not followed.
-  Dir from_dir(open_dir_within_drive(a.drive, parent_of(a))), to_dir(open_dir_within_drive(b.drive, parent_of(b)));
-  if (from_dir.fd < 0 || to_dir.fd < 0) return -1;
+  const common::UniqueFd from_dir(open_dir_within_drive(a.drive, parent_of(a)));
+  const common::UniqueFd to_dir(open_dir_within_drive(b.drive, parent_of(b)));
+  if (from_dir.get() < 0 || to_dir.get() < 0) return -1;
   const std::string& src = a.parts.back();
   struct stat st;
-  if (fstatat(from_dir.fd, src.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return -1;
+  if (fstatat(from_dir.get(), src.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return -1;
   // Only the program's own file may take the program's name.
   if (program_.set && dos_upper(name) == "KOB.EXE" && (st.st_dev != program_.dev || st.st_ino != program_.ino))
     return -1;
-  if (renameat2(from_dir.fd, src.c_str(), to_dir.fd, name.c_str(), RENAME_NOREPLACE) != 0) {
-    if (errno != EINVAL && errno != ENOSYS) return -1;
-    // A file system without the no-replace flag: check, then rename.
-    struct stat t;
-    if (fstatat(to_dir.fd, name.c_str(), &t, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT) return -1;
-    if (renameat(from_dir.fd, src.c_str(), to_dir.fd, name.c_str()) != 0) return -1;
-  }
+  if (common::os::rename_no_replace(from_dir.get(), src.c_str(), to_dir.get(), name.c_str()) != 0) return -1;
   cache_.forget(parent_of(a));
   cache_.forget(parent_of(b));
   // Directories below a renamed one follow it.
@@ -69,13 +52,13 @@ int Drives::delete_file(const char* path) {
   Path p;
   if (!resolve_entry(path, p)) return -1;
   std::string dir = parent_of(p);
-  Dir at(open_dir_within_drive(p.drive, dir));
+  const common::UniqueFd at(open_dir_within_drive(p.drive, dir));
   struct stat st;
-  if (at.fd < 0 || fstatat(at.fd, p.parts.back().c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode))
+  if (at.get() < 0 || fstatat(at.get(), p.parts.back().c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode))
     return -1;
   int attr = attributes_of(dir, p.parts.back(), cache_.get(dir)->fat);
   if (attr < 0 || (attr & kReadOnly)) return -1;
-  if (unlinkat(at.fd, p.parts.back().c_str(), 0) != 0) return -1;
+  if (unlinkat(at.get(), p.parts.back().c_str(), 0) != 0) return -1;
   cache_.forget(dir);
   return 0;
 }
@@ -84,8 +67,8 @@ int Drives::make_dir(const char* path) {
   Path p;
   std::string name;
   if (!resolve(path, p) || !new_host_name(p, name)) return -1;
-  Dir at(open_dir_within_drive(p.drive, parent_of(p)));
-  if (at.fd < 0 || mkdirat(at.fd, name.c_str(), 0777) != 0) return -1;
+  const common::UniqueFd at(open_dir_within_drive(p.drive, parent_of(p)));
+  if (at.get() < 0 || mkdirat(at.get(), name.c_str(), 0777) != 0) return -1;
   p.parts.back() = name;
   cache_.forget(parent_of(p));
   return 0;
@@ -110,8 +93,8 @@ int Drives::remove_dir(const char* path) {
   struct stat st;
   if (lstat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return -1;
   if (holds_a_drives_place(host)) return -1;  // DOS: "attempt to remove current directory"
-  Dir at(open_dir_within_drive(p.drive, parent_of(p)));
-  if (at.fd < 0 || unlinkat(at.fd, p.parts.back().c_str(), AT_REMOVEDIR) != 0) return -1;
+  const common::UniqueFd at(open_dir_within_drive(p.drive, parent_of(p)));
+  if (at.get() < 0 || unlinkat(at.get(), p.parts.back().c_str(), AT_REMOVEDIR) != 0) return -1;
   cache_.forget(parent_of(p));
   cache_.forget(host);
   return 0;

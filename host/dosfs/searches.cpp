@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstring>
 
+#include "host/common/os_calls.h"
 #include "host/dosfs/dos_names.h"
 #include "host/dosfs/dos_time.h"
 #include "host/dosfs/drives.h"
@@ -60,7 +61,7 @@ int Drives::find_first(const char* pattern, uint16_t mask, FindRecord& rec) {
   // Only the volume label was asked for, and these drives have none.
   if ((mask & ~(kReadOnly | kArchive)) == kLabel) return -1;
   search.dir = host_of(p);
-  search.dir_fd = SearchDir(::open(search.dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  search.dir_fd.reset(common::os::open_directory_location(search.dir.c_str()));
   search.drive = p.drive;
   search.listing = listing;
   search.dots_only = gone || !listing->readable;
@@ -112,7 +113,7 @@ int Drives::next_match(Search& s, FindRecord& rec) {
     std::string host(listing->host(e));
     if (link_leaves_drive(s.drive, s.dir + "/" + host)) continue;
     struct stat st;
-    int attr = attributes_of(s.dir, host, listing->fat, &st, s.dir_fd.fd());
+    int attr = attributes_of(s.dir, host, listing->fat, &st, s.dir_fd.get());
     // Hidden, system and directory entries only when asked for.
     if (attr < 0 || (attr & (kHidden | kSystem | kDirectory) & ~shown)) continue;
     fill_record(rec, dos, uint8_t(attr), st);

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "host/common/temporary_files.h"
+#include "host/common/os_calls.h"
 #include "host/common/write_all.h"
 #include "host/dosfs/dos_time.h"
 #include "host/dosfs/drives.h"
@@ -36,11 +37,12 @@ int Drives::open(const char* path, StreamMode mode) {
       int attr = attributes_of(dir, p.parts.back(), cache_.get(dir)->fat);
       if (attr < 0 || (attr & (kReadOnly | kDirectory))) return -1;
     }
-    // A file to be replaced is only looked at (O_PATH): it need not be readable.
+    // A file to be replaced is only located: it need not be readable.
     const bool replace = mode == StreamMode::WriteText;
-    int flags = mode == StreamMode::ReadBinary ? O_RDONLY : replace ? O_PATH : O_RDWR;
+    const int flags = mode == StreamMode::ReadBinary ? O_RDONLY : O_RDWR;
     // Not blocking on a FIFO, and files only: a device or pipe is no DOS file.
-    int fd = ::open(host.c_str(), flags | (replace ? 0 : O_NONBLOCK | O_NOCTTY) | O_CLOEXEC);
+    int fd = replace ? common::os::open_location(host.c_str())
+                     : ::open(host.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     struct stat st;
     if (fd < 0) return -1;
     // What was opened is checked again, which a rename meanwhile cannot swap:
@@ -118,14 +120,8 @@ int Drives::close(int handle_no) {
   if (h->dir_fd >= 0) {
     if (ok) {
       // A new file must still be new; a replaced one is replaced whole.
-      unsigned flags = h->replaces ? 0 : RENAME_NOREPLACE;
-      int r = renameat2(h->dir_fd, h->temp.c_str(), h->dir_fd, h->name.c_str(), flags);
-      if (r != 0 && !h->replaces && (errno == EINVAL || errno == ENOSYS)) {
-        struct stat st;
-        r = fstatat(h->dir_fd, h->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT
-                ? -1
-                : renameat(h->dir_fd, h->temp.c_str(), h->dir_fd, h->name.c_str());
-      }
+      const int r = h->replaces ? renameat(h->dir_fd, h->temp.c_str(), h->dir_fd, h->name.c_str())
+                                : common::os::rename_no_replace(h->dir_fd, h->temp.c_str(), h->dir_fd, h->name.c_str());
       if (r != 0) ok = false;
     }
     if (!ok) unlinkat(h->dir_fd, h->temp.c_str(), 0);

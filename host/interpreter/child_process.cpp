@@ -2,17 +2,17 @@
 #include "host/interpreter/child_process.h"
 
 #include <fcntl.h>
-#include <linux/close_range.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+
+#include "host/common/os_calls.h"
 
 extern char** environ;
 
@@ -74,7 +74,7 @@ void write_errno(int fd) {
     _exit(127);
   }
   // Descriptors of ours (drives, terminal, audio) are not the child's business.
-  syscall(SYS_close_range, 3u, ~0u, CLOSE_RANGE_CLOEXEC);
+  common::os::close_on_exec_from(3);
   if (dir && *dir && chdir(dir) != 0) {
     write_errno(report_fd);
     _exit(127);
@@ -145,7 +145,7 @@ ChildResult run_child(const std::string& path, const std::vector<std::string>& a
     while ((n = read(report[0], &child_errno, sizeof child_errno)) < 0 && errno == EINTR) {
     }
     if (own_tty >= 0 && n == 0) {
-      int ended = int(syscall(SYS_pidfd_open, pid, 0));
+      int ended = common::os::process_end_descriptor(pid);
       if (ended >= 0) {
         terminal->serve(ended);
         close(ended);

@@ -16,6 +16,7 @@
 #include "host/interpreter/copy_command.h"
 #include "host/interpreter/dosbox.h"
 #include "host/interpreter/exit_words.h"
+#include "host/interpreter/messages.h"
 #include "host/interpreter/program_kind.h"
 
 namespace host::interpreter {
@@ -24,7 +25,6 @@ namespace {
 constexpr size_t kLineMax = 123;       // what DOS passes to its interpreter
 constexpr int kBatchDepth = 8;         // batch files naming batch files
 constexpr long kBatchBytesMax = 1 << 20;
-constexpr const char* kBadCommand = "Bad command or file name\n";
 
 using common::ascii_upper;
 using common::is_blank;

@@ -13,30 +13,13 @@
 
 #include "host/common/path_search.h"
 #include "host/common/private_directory.h"
+#include "host/common/words.h"
 #include "host/dosfs/dos_names.h"
 #include "host/interpreter/child_process.h"
+#include "host/interpreter/messages.h"
 
 namespace host::interpreter {
 namespace {
-
-char upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
-
-std::string upper(std::string s) {
-  for (char& c : s) c = upper(c);
-  return s;
-}
-
-std::vector<std::string> split(const std::string& s, char sep) {
-  std::vector<std::string> out;
-  size_t i = 0;
-  while (i < s.size()) {
-    size_t j = s.find(sep, i);
-    if (j == std::string::npos) j = s.size();
-    if (j > i) out.push_back(s.substr(i, j - i));
-    i = j + 1;
-  }
-  return out;
-}
 
 // Text for an autoexec line: a control character (CR, LF above all) would
 // start a line of its own, so it is refused; "%" is doubled so that the
@@ -100,19 +83,19 @@ bool dosbox_config(const DosboxRun& run, std::string& text, std::string& error) 
   }
   out += std::string(1, run.drive) + ":\n";
   if (!autoexec_text(run.dir, s)) {
-    error = "Bad command or file name\n";
+    error = kBadCommand;
     return false;
   }
   out += "CD " + (s.empty() ? std::string("\\") : s) + "\n";
   out += "CLS\n";
   std::string line;
   if (!autoexec_text(run.program, line)) {
-    error = "Bad command or file name\n";
+    error = kBadCommand;
     return false;
   }
   for (const std::string& a : run.args) {
     if (!autoexec_text(a, s)) {
-      error = "Bad command or file name\n";
+      error = kBadCommand;
       return false;
     }
     line += " " + s;
@@ -152,7 +135,7 @@ bool plan_dosbox_run(DosFs& dos, HostPaths& paths, const std::string& host_file,
   const int drive = dos.get_drive();
   char cwd[4096];
   if (drive < 0 || drive >= 26 || dos.get_cwd(cwd, sizeof cwd) != 0) {
-    error = "Bad command or file name\n";
+    error = kBadCommand;
     return false;
   }
   const std::string host_cwd = paths.host_cwd();
@@ -163,9 +146,10 @@ bool plan_dosbox_run(DosFs& dos, HostPaths& paths, const std::string& host_file,
   if (cwd_plain) {
     const std::string& root = roots[drive];
     std::string below = host_cwd.size() >= root.size() ? host_cwd.substr(root == "/" ? 0 : root.size()) : "";
-    std::vector<std::string> h = split(below, '/'), d = split(dos_dir, '\\');
+    const auto h = common::split_parts(below, '/'), d = common::split_parts(dos_dir, '\\');
     cwd_plain = h.size() == d.size();
-    for (size_t i = 0; cwd_plain && i < h.size(); ++i) cwd_plain = plain_dos_name(h[i]) && upper(h[i]) == d[i];
+    for (size_t i = 0; cwd_plain && i < h.size(); ++i)
+      cwd_plain = plain_dos_name(std::string(h[i])) && common::ascii_upper(h[i]) == d[i];
   }
   if (cwd_plain) {
     run.drive = char('A' + drive);
@@ -179,9 +163,9 @@ bool plan_dosbox_run(DosFs& dos, HostPaths& paths, const std::string& host_file,
   const std::string prog_dir = slash == 0 ? "/" : host_file.substr(0, slash);
   const std::string prog_name = host_file.substr(slash + 1);
   const size_t part = dos_name.find_last_of("\\/:");
-  const std::string given = upper(part == std::string::npos ? dos_name : dos_name.substr(part + 1));
+  const std::string given = common::ascii_upper(part == std::string::npos ? dos_name : dos_name.substr(part + 1));
   char letter;
-  if (!plain_dos_name(prog_name) || upper(prog_name) != given) {
+  if (!plain_dos_name(prog_name) || common::ascii_upper(prog_name) != given) {
     // Started by our short name, which DOSBox might give to another file or none.
     std::string link = given;
     if (!plain_dos_name(link)) {
@@ -191,7 +175,7 @@ bool plan_dosbox_run(DosFs& dos, HostPaths& paths, const std::string& host_file,
     std::error_code ec;
     std::filesystem::create_directory(link_dir, ec);
     if (symlink(host_file.c_str(), (link_dir + "/" + link).c_str()) != 0 || !spare(link_dir, letter)) {
-      if (error.empty()) error = "Bad command or file name\n";
+      if (error.empty()) error = kBadCommand;
       return false;
     }
     run.program = std::string(1, letter) + ":\\" + link;

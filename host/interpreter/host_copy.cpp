@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "host/common/temporary_files.h"
+#include "host/common/unique_fd.h"
 #include "host/common/write_all.h"
 
 namespace host::interpreter {
@@ -77,10 +78,7 @@ CopyFailure write_copy(int in, const struct stat& src, const struct stat* old, c
 }  // namespace
 
 CopyFailure copy_host_file(const std::string& source, const WriteTarget& target) {
-  struct Closer {
-    int fd;
-    ~Closer() { close(fd); }
-  } dir_closer{target.dir_fd};
+  const common::UniqueFd dir_closer(target.dir_fd);
   struct stat src {};
   struct stat old {};
   // The drive layer followed any link within the drive: a link here now was

@@ -17,6 +17,7 @@
 
 #include "host/common/helper_spawn.h"
 #include "host/common/path_search.h"
+#include "host/common/signals_held.h"
 
 extern char** environ;
 
@@ -35,15 +36,19 @@ int64_t now_ms() {
   return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
 }
 
+sigset_t only_sigpipe() {
+  sigset_t s;
+  sigemptyset(&s);
+  sigaddset(&s, SIGPIPE);
+  return s;
+}
+
 // A command that stopped reading must not end the program with SIGPIPE:
 // the signal is held for this thread and a pending one dropped afterwards,
 // without touching the disposition that children inherit.
 class SigpipeHeld {
  public:
   SigpipeHeld() {
-    sigemptyset(&pipe_);
-    sigaddset(&pipe_, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipe_, &old_);
     sigset_t pending;
     sigpending(&pending);
     was_pending_ = sigismember(&pending, SIGPIPE) == 1;
@@ -56,13 +61,13 @@ class SigpipeHeld {
       while (sigtimedwait(&pipe_, nullptr, &zero) < 0 && errno == EINTR) {
       }
     }
-    pthread_sigmask(SIG_SETMASK, &old_, nullptr);
   }
   SigpipeHeld(const SigpipeHeld&) = delete;
   SigpipeHeld& operator=(const SigpipeHeld&) = delete;
 
  private:
-  sigset_t pipe_, old_;
+  const sigset_t pipe_ = only_sigpipe();
+  const common::SignalsHeld held_{pipe_};  // put back after the pending one is dropped
   bool was_pending_ = false;
 };
 

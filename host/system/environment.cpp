@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "host/common/os_calls.h"
 #include "host/common/write_all.h"
 #include "host/system/system.h"
 
@@ -25,11 +26,6 @@ void ProcessEnvironment::write_stdout(std::string_view text) {
   common::write_all(STDOUT_FILENO, text.data(), text.size());
 }
 
-std::string ProcessEnvironment::own_executable() {
-  char buf[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return {};
-  return std::string(buf, size_t(n));
-}
+std::string ProcessEnvironment::own_executable() { return common::os::own_executable(); }
 
 }  // namespace host::system

@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "host/common/shift_pacing.h"
+#include "host/common/write_all.h"
 #include "host/terminal/signals.h"
 #include "host/terminal/title.h"
 #include "host/terminal/tty.h"
@@ -44,7 +45,7 @@ constexpr int kPcCols = 80, kPcRows = 25;
 // At the end, how long replies to the queries may still take to come in.
 constexpr int kLastRepliesMs = 200, kLastRepliesStepMs = 20;
 
-void write_str(int fd, const std::string& s) { write_all(fd, s.data(), s.size()); }
+void write_str(int fd, const std::string& s) { common::write_all(fd, s.data(), s.size()); }
 
 }  // namespace
 

@@ -7,19 +7,10 @@
 
 #include <cstring>
 
-namespace host::terminal {
+#include "host/common/signals_held.h"
+#include "host/common/write_all.h"
 
-void write_all(int fd, const char* data, size_t size) noexcept {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR || errno == EAGAIN) continue;
-      return;
-    }
-    data += n;
-    size -= size_t(n);
-  }
-}
+namespace host::terminal {
 
 namespace undo {
 namespace {
@@ -36,27 +27,17 @@ int g_in = -1, g_out = -1;
 termios g_saved;
 bool g_have_saved = false;
 
-// The stack changes with signals held, so a handler never sees half an entry.
-struct SignalsHeld {
-  sigset_t old;
-  SignalsHeld() {
-    sigset_t all;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, &old);
-  }
-  ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &old, nullptr); }
-};
-
 void run(const Entry& e) noexcept {
   if (e.tag == Undo::Termios) {
     if (g_have_saved) tcsetattr(g_in, TCSANOW, &g_saved);
     return;
   }
-  write_all(g_out, e.bytes, strlen(e.bytes));
+  common::write_all(g_out, e.bytes, strlen(e.bytes));
 }
 
 void push_entry(Undo tag, const char* undo_bytes) {
-  SignalsHeld held;
+  // Signals held, so that a handler never sees half an entry.
+  const common::SignalsHeld held;
   if (g_count >= kMaxEntries) return;
   Entry& e = g_entries[g_count];
   e.tag = tag;
@@ -95,7 +76,7 @@ bool enter_raw_mode() {
 
 void push(Undo tag, const char* bytes, const char* undo_bytes) {
   push_entry(tag, undo_bytes);
-  write_all(g_out, bytes, strlen(bytes));
+  common::write_all(g_out, bytes, strlen(bytes));
 }
 
 bool has(Undo tag) {
@@ -106,7 +87,7 @@ bool has(Undo tag) {
 
 void undo_to(Undo tag) {
   if (!has(tag)) return;
-  SignalsHeld held;
+  const common::SignalsHeld held;
   while (g_count > 0) {
     Entry e = g_entries[g_count - 1];
     g_count = g_count - 1;
@@ -116,7 +97,7 @@ void undo_to(Undo tag) {
 }
 
 void undo_one(Undo tag) {
-  SignalsHeld held;
+  const common::SignalsHeld held;
   for (int i = g_count - 1; i >= 0; --i)
     if (g_entries[i].tag == tag) {
       Entry e = g_entries[i];

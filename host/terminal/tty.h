@@ -28,7 +28,4 @@ void undo_all() noexcept;
 
 }  // namespace undo
 
-// Writes all of data to fd, retrying short writes.
-void write_all(int fd, const char* data, size_t size) noexcept;
-
 }  // namespace host::terminal
