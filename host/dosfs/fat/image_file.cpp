@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace host::dosfs::fat {
 
@@ -23,8 +24,6 @@ bool on_read_only_fs(int fd) {
 }
 
 }  // namespace
-
-ImageFile::~ImageFile() { close(); }
 
 bool ImageFile::open(const std::string& path, std::string& reason) {
   close();
@@ -47,30 +46,25 @@ bool ImageFile::open(const std::string& path, std::string& reason) {
     reason = std::string("cannot open the image: ") + std::strerror(errno);
     return false;
   }
+  host::common::UniqueFd held(fd);
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     reason = errno == EWOULDBLOCK ? "the image is in use by another program"
                                   : std::string("cannot lock the image: ") + std::strerror(errno);
-    ::close(fd);
     return false;
   }
-  fd_ = fd;
+  fd_ = std::move(held);
   writable_ = want_write && !on_read_only_fs(fd);
   note_state();
   return true;
 }
 
-void ImageFile::close() {
-  if (fd_ >= 0) {
-    ::close(fd_);  // the lock goes with the descriptor
-    fd_ = -1;
-  }
-}
+void ImageFile::close() { fd_.reset(); }  // the lock goes with the descriptor
 
 bool ImageFile::read(uint64_t offset, void* buf, size_t length) const {
-  if (fd_ < 0 || offset > size_ || length > size_ - offset) return false;
+  if (!fd_.valid() || offset > size_ || length > size_ - offset) return false;
   auto* p = static_cast<char*>(buf);
   while (length > 0) {
-    ssize_t n = pread(fd_, p, length, static_cast<off_t>(offset));
+    ssize_t n = pread(fd_.get(), p, length, static_cast<off_t>(offset));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     p += n;
@@ -82,12 +76,12 @@ bool ImageFile::read(uint64_t offset, void* buf, size_t length) const {
 
 bool ImageFile::write(uint64_t offset, const void* data, size_t length) {
   // Never past the end: the image does not grow.
-  if (fd_ < 0 || !writable_ || offset > size_ || length > size_ - offset) return false;
+  if (!fd_.valid() || !writable_ || offset > size_ || length > size_ - offset) return false;
   if (writes_left_ == 0) return false;
   if (writes_left_ > 0) --writes_left_;
   auto* p = static_cast<const char*>(data);
   while (length > 0) {
-    ssize_t n = pwrite(fd_, p, length, static_cast<off_t>(offset));
+    ssize_t n = pwrite(fd_.get(), p, length, static_cast<off_t>(offset));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     p += n;
@@ -99,21 +93,21 @@ bool ImageFile::write(uint64_t offset, const void* data, size_t length) {
 
 bool ImageFile::changed_elsewhere() const {
   struct stat st;
-  if (fd_ < 0 || fstat(fd_, &st) != 0) return false;
+  if (!fd_.valid() || fstat(fd_.get(), &st) != 0) return false;
   return static_cast<uint64_t>(st.st_size) != size_ || st.st_mtim.tv_sec != mtime_sec_ ||
          st.st_mtim.tv_nsec != mtime_nsec_;
 }
 
 void ImageFile::note_state() {
   struct stat st;
-  if (fd_ < 0 || fstat(fd_, &st) != 0) return;
+  if (!fd_.valid() || fstat(fd_.get(), &st) != 0) return;
   size_ = static_cast<uint64_t>(st.st_size);
   mtime_sec_ = st.st_mtim.tv_sec;
   mtime_nsec_ = st.st_mtim.tv_nsec;
 }
 
 void ImageFile::sync() {
-  if (fd_ >= 0 && writable_) fsync(fd_);
+  if (fd_.valid() && writable_) fsync(fd_.get());
 }
 
 }  // namespace host::dosfs::fat

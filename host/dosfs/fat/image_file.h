@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "host/common/unique_fd.h"
+
 namespace host::dosfs::fat {
 
 // The host file holding a disk image, open once under an exclusive advisory
@@ -12,7 +14,6 @@ namespace host::dosfs::fat {
 class ImageFile {
  public:
   ImageFile() = default;
-  ~ImageFile();
   ImageFile(const ImageFile&) = delete;
   ImageFile& operator=(const ImageFile&) = delete;
 
@@ -20,7 +21,7 @@ class ImageFile {
   // be written. False with a reason for the user when it cannot be had.
   bool open(const std::string& path, std::string& reason);
   void close();
-  bool is_open() const { return fd_ >= 0; }
+  bool is_open() const { return fd_.valid(); }
   bool writable() const { return writable_; }
   uint64_t size() const { return size_; }
 
@@ -41,7 +42,7 @@ class ImageFile {
   long writes_left() const { return writes_left_; }
 
  private:
-  int fd_ = -1;
+  host::common::UniqueFd fd_;
   bool writable_ = false;
   uint64_t size_ = 0;
   int64_t mtime_sec_ = 0;
