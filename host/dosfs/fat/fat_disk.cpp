@@ -8,7 +8,7 @@ std::shared_ptr<FatDisk> FatDisk::open(const std::string& path, std::string& rea
   auto disk = std::make_shared<FatDisk>();
   disk->path_ = path;
   if (!disk->image_.open(path, reason)) return nullptr;
-  if (!read_layout(disk->image_, disk->layout_, reason)) return nullptr;
+  if (!read_layout(disk->image_, disk->layout_, reason) || !disk->image_.lock(reason)) return nullptr;
   if (!disk->load()) {
     reason = "the image's FAT cannot be read";
     return nullptr;
@@ -41,7 +41,7 @@ void FatDisk::let_go() {
 
 void FatDisk::take_back() {
   std::string reason;
-  if (!image_.is_open() && image_.open(path_, reason)) load();
+  if (!image_.is_open() && image_.open(path_, reason) && image_.lock(reason)) load();
 }
 
 bool FatDisk::check_writable(VolumeError& error) {

@@ -11,7 +11,8 @@ namespace host::dosfs::fat {
 class FatVolume : public Volume {
  public:
   // The volume of the image at path, or nullptr with the reason it cannot be
-  // one (for standard error: "FAT32 is not supported ...").
+  // one (for standard error: "FAT32 is not supported ..."); the reason is
+  // empty when the file is no FAT disk image at all.
   static std::unique_ptr<FatVolume> open(const std::string& path, std::string& reason);
 
   Kind kind() const override;

@@ -8,7 +8,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <utility>
 
 namespace host::dosfs::fat {
 
@@ -46,16 +45,18 @@ bool ImageFile::open(const std::string& path, std::string& reason) {
     reason = std::string("cannot open the image: ") + std::strerror(errno);
     return false;
   }
-  host::common::UniqueFd held(fd);
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    reason = errno == EWOULDBLOCK ? "the image is in use by another program"
-                                  : std::string("cannot lock the image: ") + std::strerror(errno);
-    return false;
-  }
-  fd_ = std::move(held);
+  fd_.reset(fd);
   writable_ = want_write && !on_read_only_fs(fd);
   note_state();
   return true;
+}
+
+bool ImageFile::lock(std::string& reason) {
+  if (flock(fd_.get(), LOCK_EX | LOCK_NB) == 0) return true;
+  reason = errno == EWOULDBLOCK ? "the image is in use by another program"
+                                : std::string("cannot lock the image: ") + std::strerror(errno);
+  close();
+  return false;
 }
 
 void ImageFile::close() { fd_.reset(); }  // the lock goes with the descriptor

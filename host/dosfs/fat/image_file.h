@@ -9,7 +9,8 @@
 namespace host::dosfs::fat {
 
 // The host file holding a disk image, open once under an exclusive advisory
-// lock so that two programs never write one image at the same time. Offsets
+// lock (once it is known to be one) so that two programs never write one
+// image at the same time. Offsets
 // are bytes from the start of the file.
 class ImageFile {
  public:
@@ -17,9 +18,11 @@ class ImageFile {
   ImageFile(const ImageFile&) = delete;
   ImageFile& operator=(const ImageFile&) = delete;
 
-  // Opens and locks path; read-only when the file or its file system cannot
-  // be written. False with a reason for the user when it cannot be had.
+  // Opens path; read-only when the file or its file system cannot be
+  // written. False with a reason for the user when it cannot be had.
   bool open(const std::string& path, std::string& reason);
+  // Takes the lock, or closes the file and says why not.
+  bool lock(std::string& reason);
   void close();
   bool is_open() const { return fd_.valid(); }
   bool writable() const { return writable_; }

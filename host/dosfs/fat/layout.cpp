@@ -115,7 +115,7 @@ bool check(const ImageFile& image, Layout& l, std::string& reason) {
 bool read_layout(const ImageFile& image, Layout& out, std::string& reason) {
   uint8_t s[Layout::kSectorSize];
   if (!image.read(0, s, sizeof s)) {
-    reason = "the image is shorter than one sector";
+    reason.clear();  // no disk at all
     return false;
   }
   Layout l;
@@ -150,8 +150,7 @@ bool read_layout(const ImageFile& image, Layout& out, std::string& reason) {
     l.spills = le32(found + 12) < l.total_sectors;
   } else if (!(from_size(image.size(), l) && image.read(Layout::kSectorSize, &media, 1) && media == l.media)) {
     // A floppy without a BPB is known by its size and the media byte that starts its FAT.
-    reason = table ? "the image holds no FAT12 or FAT16 partition"
-                   : "the image holds neither a FAT boot sector nor a partition table";
+    reason.clear();  // no FAT image: another kind of volume may take it
     return false;
   }
   if (!check(image, l, reason)) return false;

@@ -41,8 +41,9 @@ struct Layout {
 };
 
 // Reads the layout of the image; false with the reason it cannot be used
-// (FAT32, sectors of another size, no FAT partition, a BPB that makes no sense,
-// an image shorter than its FATs and root directory).
+// (FAT32, sectors of another size, a BPB that makes no sense, an image
+// shorter than its FATs and root directory), or with no reason when the file
+// is no FAT disk at all (no BPB, no FAT partition, not a floppy's size).
 bool read_layout(const ImageFile& image, Layout& out, std::string& reason);
 
 }  // namespace host::dosfs::fat

@@ -193,7 +193,7 @@ TEST(RefusedImage, SaysWhy) {
        },
        "shorter than its FATs and root directory"},
       {"no_file_system", [](const std::string& p) { sh("head -c 100000 /dev/zero > " + shell_quoted(p)); },
-       "neither a FAT boot sector nor a partition table"},
+       ""},
       {"missing", [](const std::string&) {}, "cannot open the image"},
       {"fat32_partition",
        [](const std::string& p) {
@@ -206,14 +206,19 @@ TEST(RefusedImage, SaysWhy) {
          sh("truncate -s 1M " + shell_quoted(p));
          write_mbr(p, 2048, 0x83);
        },
-       "no FAT12 or FAT16 partition"},
+       ""},
   };
   for (const Case& c : cases) {
     std::string path = scratch.file(std::string(c.name) + ".img");
     c.make(path);
     std::string reason;
     EXPECT_FALSE(FatVolume::open(path, reason)) << c.name;
-    EXPECT_NE(reason.find(c.reason), std::string::npos) << c.name << ": " << reason;
+    // No reason: no FAT disk at all, for another kind of volume to try.
+    if (*c.reason == 0) {
+      EXPECT_EQ(reason, "") << c.name;
+    } else {
+      EXPECT_NE(reason.find(c.reason), std::string::npos) << c.name << ": " << reason;
+    }
   }
 }
 
@@ -241,6 +246,17 @@ TEST(FloppyWithoutBpb, IsKnownBySize) {
   v->fat_info(info, free_bytes);
   EXPECT_EQ(info.fat_id, 0xFD);
   EXPECT_EQ(info.sectors_per_cluster, 2);
+}
+
+// Only a FAT disk is locked: a file another kind of volume may read is left as it was.
+TEST(RefusedImage, LocksOnlyADisk) {
+  ScratchDir scratch;
+  std::string other = scratch.file("other.zip");
+  sh("head -c 4096 /dev/zero > " + shell_quoted(other));
+  ASSERT_EQ(sh("flock -n -x " + shell_quoted(other) + " sleep 2 & sleep 0.3").status, 0);
+  std::string reason = "unset";
+  EXPECT_FALSE(FatVolume::open(other, reason));
+  EXPECT_EQ(reason, "");
 }
 
 TEST(RefusedImage, OneProgramAtATime) {
