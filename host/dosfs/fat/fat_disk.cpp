@@ -27,7 +27,12 @@ bool FatDisk::load() {
 }
 
 void FatDisk::refresh() {
-  if (image_.is_open() && image_.changed_elsewhere()) {
+  if (!image_.is_open() && !given_up_) {
+    take_back();  // lost when the path changed hands: try again
+  } else if (image_.is_open() && image_.replaced(path_)) {
+    let_go();
+    take_back();
+  } else if (image_.is_open() && image_.changed_elsewhere()) {
     image_.note_state();
     load();
   }
@@ -37,9 +42,11 @@ void FatDisk::let_go() {
   image_.sync();
   image_.close();
   usable_ = false;
+  given_up_ = true;
 }
 
 void FatDisk::take_back() {
+  given_up_ = false;
   std::string reason;
   if (!image_.is_open() && image_.open(path_, reason) && image_.lock(reason)) load();
 }

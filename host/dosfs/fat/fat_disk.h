@@ -107,6 +107,7 @@ class FatDisk : public std::enable_shared_from_this<FatDisk> {
   std::vector<bool> reserved_;
   uint32_t next_free_ = 2;
   bool usable_ = false;
+  bool given_up_ = false;  // let go of, for another program: not ours until taken back
   bool short_image_ = false;  // the file or partition ends before the file system does: read only
   uint64_t generation_ = 0;
 };

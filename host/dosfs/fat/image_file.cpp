@@ -99,12 +99,20 @@ bool ImageFile::changed_elsewhere() const {
          st.st_mtim.tv_nsec != mtime_nsec_;
 }
 
+bool ImageFile::replaced(const std::string& path) const {
+  struct stat st;
+  if (!fd_.valid() || ::stat(path.c_str(), &st) != 0) return false;
+  return uint64_t(st.st_dev) != device_ || uint64_t(st.st_ino) != inode_;
+}
+
 void ImageFile::note_state() {
   struct stat st;
   if (!fd_.valid() || fstat(fd_.get(), &st) != 0) return;
   size_ = static_cast<uint64_t>(st.st_size);
   mtime_sec_ = st.st_mtim.tv_sec;
   mtime_nsec_ = st.st_mtim.tv_nsec;
+  device_ = uint64_t(st.st_dev);
+  inode_ = uint64_t(st.st_ino);
 }
 
 void ImageFile::sync() {

@@ -35,6 +35,9 @@ class ImageFile {
   // Whether another program changed the file since it was opened or last
   // noted (its size or modification time moved).
   bool changed_elsewhere() const;
+  // Whether the path now names another file (one written beside it and
+  // renamed over it): then the file must be opened again.
+  bool replaced(const std::string& path) const;
   // Takes the file as it is now as our own state: after our own writes.
   void note_state();
   // Pushes what was written to the disk, before another program takes the file.
@@ -50,6 +53,7 @@ class ImageFile {
   uint64_t size_ = 0;
   int64_t mtime_sec_ = 0;
   long mtime_nsec_ = 0;
+  uint64_t device_ = 0, inode_ = 0;
   long writes_left_ = -1;
 };
 

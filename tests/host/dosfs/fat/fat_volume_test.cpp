@@ -353,6 +353,22 @@ TEST_P(FatImage, ReadsAgainWhatAnotherProgramChanged) {
   EXPECT_EQ(mtype("::/EXTRA.TXT"), "more");
 }
 
+TEST_P(FatImage, ReadsAgainAnImageRenamedOverIt) {
+  const std::string copy = scratch.file("copy.img");
+  std::string mcopy = mimage;
+  mcopy.replace(0, image.size(), copy);
+  ASSERT_EQ(sh("cp " + shell_quoted(image) + " " + shell_quoted(copy)).status, 0);
+  ASSERT_EQ(sh("MTOOLS_SKIP_CHECK=1 mdel -i " + shell_quoted(mcopy) + " ::DATA.BIN && mv " + shell_quoted(copy) +
+               " " + shell_quoted(image)).status, 0);
+  std::vector<VolumeEntry> entries;
+  ASSERT_TRUE(volume->list({}, entries));
+  for (const VolumeEntry& e : entries) EXPECT_NE(e.name, "DATA.BIN");
+  // The new file is ours now: locked, and written where the path leads.
+  EXPECT_NE(sh("flock -n -x " + shell_quoted(image) + " true").status, 0);
+  ASSERT_EQ(write_file(*volume, {"AFTER.TXT"}, "after"), VolumeError::None);
+  EXPECT_EQ(mtype("::/AFTER.TXT"), "after");
+}
+
 TEST_P(FatImage, LetsGoAndTakesBack) {
   volume->let_go();
   // Another program may lock it now.
