@@ -23,6 +23,7 @@
 
 #include "app/entry.h"
 #include "main/host_machine.h"
+#include "main/settings.h"
 #include "terminal_pty.h"
 
 namespace {
@@ -51,8 +52,9 @@ class MarkingDisplay final : public host::Display {
 
 // The program as main runs it, on the display named, silent.
 int run_program(const char* kind, int mark_fd) {
-  setenv("KOB_SOUND", "off", 1);
-  HostMachine host;
+  host::Settings settings = read_settings(environ);
+  settings.sound = "off";
+  HostMachine host(settings);
   std::string error;
   if (!host.open_display(kind, error)) {
     fprintf(stderr, "%s\n", error.c_str());

@@ -2,6 +2,7 @@
 
 #include "loop/loop_steps.h"
 #include "loop/main_screen.h"
+#include "panel/dir_name.h"
 #include "panel/list_view.h"
 #include "panel/scan.h"
 #include "platform/bios_data.h"
@@ -25,7 +26,8 @@ constexpr ColorScheme kPresets[2] = {
 
 void memorize(LoopScreen& k) {
   beep(k, 100, 10);
-  std::memcpy(k.app.memo_dir, k.panel.current_dir, sizeof k.app.memo_dir);
+  // The whole path, to go back to: the panel may show it shortened.
+  std::strncpy(k.app.memo_dir, whole_current_dir(k.panel), sizeof k.app.memo_dir - 1);
   k.app.memo_dir[sizeof k.app.memo_dir - 1] = '\0';
   use_colors(k, k.color_scheme.title_color);
   print_shift_text(k);

@@ -1,5 +1,6 @@
 #include "loop/main_screen.h"
 
+#include "panel/dir_name.h"
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "ui/colors.h"
@@ -62,7 +63,9 @@ void print_status_text(LoopScreen& k) {
 
 void print_shift_text(LoopScreen& k) {
   move_cursor(k, 45, 1);
-  console_print(k, "SHIFT [%c][%c] %s", 26, 27, k.app.memo_dir);
+  char shown[sizeof k.panel.current_dir];
+  fitting_dir_name(k.app.memo_dir, shown, sizeof shown);
+  console_print(k, "SHIFT [%c][%c] %s", 26, 27, shown);
   clear_to_eol(k);
 }
 

@@ -2,36 +2,31 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
-#include <cstring>
 
 #include "main/program_parts.h"
 
 namespace {
 
-host::dosfs::Drives::Config drive_config(const std::string& program) {
-  host::dosfs::Drives::Config config = host::dosfs::Drives::config_from_environment();
+host::dosfs::Drives::Config drive_config(const host::Settings& settings, const std::string& program) {
+  host::dosfs::Drives::Config config = host::dosfs::Drives::config_from(settings);
   config.program_file = program;
   return config;
 }
 
-bool sound_on() {
-  const char* sound = getenv("KOB_SOUND");
-  return !(sound && !strcmp(sound, "off"));
-}
-
 }  // namespace
 
-HostMachine::HostMachine()
-    : program_file_(program_file(environment.own_executable())),
-      drives(drive_config(program_file_)),
-      speaker(make_speaker(sound_on(), environment.own_executable())),
-      printer(host::printer::Spooler::setting_from_environment()),
-      interpreter(drives, drives) {}
+HostMachine::HostMachine(const host::Settings& run_settings)
+    : settings(run_settings),
+      machine(settings),
+      program_file_(program_file(environment.own_executable())),
+      drives(drive_config(settings, program_file_)),
+      speaker(make_speaker(settings.sound != "off", environment.own_executable())),
+      printer(settings.printer),
+      interpreter(drives, drives, settings) {}
 
 bool HostMachine::open_display(const std::string& kind, std::string& error) {
   if (kind == "window") return open_window(*this, error);
-  terminal = std::make_unique<host::terminal::Terminal>(STDIN_FILENO, STDOUT_FILENO);
+  terminal = std::make_unique<host::terminal::Terminal>(STDIN_FILENO, STDOUT_FILENO, settings);
   display = terminal.get();
   input = terminal.get();
   return true;

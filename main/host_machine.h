@@ -5,6 +5,7 @@
 
 #include "host/api/audio.h"
 #include "host/api/bindings.h"
+#include "host/api/settings.h"
 #include "host/dosfs/drives.h"
 #include "host/interpreter/command_interpreter.h"
 #include "host/printer/spooler.h"
@@ -17,7 +18,7 @@
 // does; the speaker and the window are the build's (main/program_parts.h).
 class HostMachine {
  public:
-  HostMachine();
+  explicit HostMachine(const host::Settings& settings);
   // kind "window" opens a window (false, with the reason, when it cannot);
   // anything else takes the terminal, which refuses at its first use when
   // there is none, after the start steps that need no screen.
@@ -29,6 +30,7 @@ class HostMachine {
   // The end of the run: the print job still open goes to the printer.
   void end() { printer.end_job(); }
 
+  const host::Settings settings;  // as read at start
   host::system::SystemClock clock;
   host::system::ProcessEnvironment environment;
   host::system::HostMachineInfo machine;

@@ -11,13 +11,31 @@
 #include "main/display_choice.h"
 #include "main/host_machine.h"
 #include "main/program_parts.h"
+#include "main/settings.h"
 #include "main/start.h"
+
+extern char** environ;
 
 namespace {
 
+constexpr int kNoticeFreq = 1000;
+constexpr double kNoticeMs = 300;
+
+// A working directory no drive can name (outside them all, or deeper than the
+// host can name) cannot be the start: the start is the first drive's root,
+// and the user is told so before any key acts on it.
+void tell_of_another_start(HostMachine& host) {
+  if (host.drives.started_in_cwd()) return;
+  char start[8] = "?";
+  host.drives.get_cwd(start, sizeof start);
+  fprintf(stderr, "kob: no drive names the working directory; starting in %s\n", start);
+  if (host.speaker) host.speaker->tone(kNoticeFreq, kNoticeMs);
+}
+
 int run_program(int argc, char** argv) {
-  DisplayChoice choice = choose_display(getenv("KOB_DISPLAY"), isatty(STDIN_FILENO), isatty(STDOUT_FILENO),
-                                       getenv("DISPLAY"), getenv("WAYLAND_DISPLAY"));
+  const host::Settings settings = read_settings(environ);
+  DisplayChoice choice = choose_display(settings.display.c_str(), isatty(STDIN_FILENO), isatty(STDOUT_FILENO),
+                                       settings.x11_display.c_str(), settings.wayland_display.c_str());
   if (choice.bad_setting) {
     fprintf(stderr, "kob: %s\n", choice.error.c_str());
     return 1;
@@ -28,7 +46,8 @@ int run_program(int argc, char** argv) {
     fprintf(stderr, "kob: %s\n", error.c_str());
     return 1;
   }
-  HostMachine host;
+  HostMachine host(settings);
+  tell_of_another_start(host);
   if (!host.open_display(choice.kind, error)) {
     fprintf(stderr, "kob: %s\n", error.c_str());
     return 1;

@@ -43,7 +43,7 @@ std::unique_ptr<host::Audio> make_speaker(bool enabled, const std::string&) {
 bool window_here(char**, std::string&) { return true; }
 
 bool open_window(HostMachine& host, std::string& error) {
-  auto window = std::make_shared<host::window::Window>();
+  auto window = std::make_shared<host::window::Window>(host.settings);
   if (!window->open(error)) return false;
   host.display = window.get();
   host.input = window.get();

@@ -21,7 +21,8 @@ struct Panel {
   i16 cursor_row = 1;
   i16 cursor_index = 0;
   i16 saved_row = 1;
-  char current_dir[66] = {};
+  char current_dir[66] = {};  // as shown: a deep one shortened at the left
+  char whole_dir[kDosPathCapacity] = {};  // the path the last scan shortened it from
   char line_buf[81] = {};  // one formatted list row
 };
 

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "panel/dir_name.h"
 #include "platform/dos.h"
 
 namespace kob {
@@ -64,8 +65,9 @@ void scan_directory(PanelScreen& k) {
     p.saved_row = 1;
   }
 
-  char cwd[sizeof p.current_dir];
-  if (get_cwd(k, cwd, sizeof cwd) == 0) copy_text(p.current_dir, cwd, sizeof p.current_dir);
+  // A directory too deep for the field is named by the end of its path.
+  if (get_cwd(k, p.whole_dir, sizeof p.whole_dir) == 0)
+    fitting_dir_name(p.whole_dir, p.current_dir, sizeof p.current_dir);
 
   FindRecord rec;
   i16 i = 0;

@@ -27,6 +27,7 @@ class KeyboardBios {
   // A key arrives; a full buffer drops it, as the BIOS does.
   void press(KeyCode key);
   bool has_key() const { return !buffer_.empty(); }
+  bool full() const { return buffer_.size() >= kBufferKeys; }
   KeyCode take();
 
   uint8_t shift_flags() const { return mem_.byte(addr::kShiftFlags); }

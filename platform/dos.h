@@ -25,6 +25,9 @@ int change_dir(Platform& pf, const char* path);
 int get_drive(Platform& pf);
 void set_drive(Platform& pf, int drive);
 int get_cwd(Platform& pf, char* buffer, int capacity);
+// Room for any current directory the drives can name (a host path's worth,
+// far past DOS's own 64 characters).
+constexpr int kDosPathCapacity = 4100;
 
 // Streams. Modes "rb", "r+b" and "w" (newline written as CR LF).
 Stream* open_stream(Platform& pf, const char* path, const char* mode);

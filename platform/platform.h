@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -67,6 +68,9 @@ struct Platform {
   u32 rand_state = 1;
   std::function<int()> break_handler;
   std::vector<host::InputEvent> events;  // scratch for the input poll
+  // Host input that came faster than the program reads it, in order: each
+  // key waits here until the BIOS buffer has room for it.
+  std::deque<host::InputEvent> typed_ahead;
   std::string title;                     // what the display's title was last given
 };
 

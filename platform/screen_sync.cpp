@@ -10,6 +10,9 @@ namespace {
 // lasts about 4 ms). Sounded on the speaker, 150 operations a millisecond.
 constexpr int kRefusedFreq = 100;
 constexpr int kRefusedMs = 60;
+// Keys the host may type ahead of the BIOS buffer: a long paste fits, a key
+// held down in a program that reads none does not grow memory for good.
+constexpr size_t kTypeAheadKeys = 4096;
 
 void sound_refusal(Platform& pf) {
   for (int i = 0; i < kRefusedMs * 150; ++i) speaker_on(pf, kRefusedFreq);
@@ -45,9 +48,6 @@ void apply(Platform& pf, const host::InputEvent& e) {
   switch (e.kind) {
     case host::InputEvent::Kind::Key:
       pf.pc.keyboard.press({e.ch, e.scan});
-      // Ctrl-C and Ctrl-Break ask the break handler whether the program goes on.
-      if ((e.ch == 3 || (e.ch == 0 && e.scan == 0)) && pf.break_handler && !pf.break_handler())
-        throw ProgramExit{0};
       break;
     case host::InputEvent::Kind::Shift:
       pf.pc.keyboard.change_shift(e.set, e.clear, e.toggle);
@@ -61,6 +61,50 @@ void apply(Platform& pf, const host::InputEvent& e) {
       sound_refusal(pf);
       break;
   }
+}
+
+// Moves what the host typed ahead into the machine, in order, while the BIOS
+// buffer has room for the next key. True when a key went in.
+bool feed_keyboard(Platform& pf) {
+  bool fed = false;
+  while (!pf.typed_ahead.empty()) {
+    const host::InputEvent& e = pf.typed_ahead.front();
+    if (e.kind == host::InputEvent::Kind::Key) {
+      if (pf.pc.keyboard.full()) break;
+      fed = true;
+    }
+    apply(pf, e);
+    pf.typed_ahead.pop_front();
+  }
+  return fed;
+}
+
+size_t keys_typed_ahead(const Platform& pf) {
+  size_t n = 0;
+  for (const host::InputEvent& e : pf.typed_ahead) n += e.kind == host::InputEvent::Kind::Key;
+  return n;
+}
+
+// Host input arrives: behind what waits already, so nothing overtakes a key.
+// Past the bound a key is lost, and one tone a poll says so.
+void arrive(Platform& pf) {
+  size_t keys = keys_typed_ahead(pf);
+  bool lost = false;
+  for (const host::InputEvent& e : pf.events) {
+    const bool key = e.kind == host::InputEvent::Kind::Key;
+    if (key && keys >= kTypeAheadKeys) {
+      lost = true;
+      continue;
+    }
+    // Ctrl-C and Ctrl-Break ask the break handler at once whether the program goes on.
+    if (key && (e.ch == 3 || (e.ch == 0 && e.scan == 0)) && pf.break_handler && !pf.break_handler())
+      throw ProgramExit{0};
+    if (!key && pf.typed_ahead.size() >= 2 * kTypeAheadKeys) continue;  // a pointer's wanderings, not kept
+    keys += key;
+    pf.typed_ahead.push_back(e);
+  }
+  feed_keyboard(pf);
+  if (lost) sound_refusal(pf);
 }
 
 }  // namespace
@@ -99,6 +143,8 @@ void pump_input(Platform& pf, bool may_wait) {
   // The clock's tick after an idle second is no loop to pace: straight back to
   // waiting, so an idle screen wakes once a second.
   const bool tick = changed && pf.present.idle_wait_ended && pf.present.time_read;
+  // Keys typed ahead that now fit are input come: nothing to wait for.
+  if (feed_keyboard(pf)) may_wait = false;
   const bool idle = may_wait && (!changed || tick);
   if (idle) {
     int64_t ms = pf.host.clock->unix_ms();
@@ -110,7 +156,7 @@ void pump_input(Platform& pf, bool may_wait) {
   if (pf.host.input) pf.host.input->poll(timeout, pf.events);
   pf.present.idle_wait_ended = idle && pf.events.empty();
   pf.present.time_read = false;
-  for (const host::InputEvent& e : pf.events) apply(pf, e);
+  arrive(pf);
 }
 
 void hold_screen(Platform& pf, int ms) {
@@ -118,11 +164,12 @@ void hold_screen(Platform& pf, int ms) {
   if (!pf.present.screen_owned || !pf.host.input || !pf.host.clock) return;
   const int64_t until = pf.host.clock->unix_ms() + ms;
   for (;;) {
+    feed_keyboard(pf);
     const int64_t now = pf.host.clock->unix_ms();
     if (now >= until || pf.pc.keyboard.has_key()) return;
     pf.events.clear();
     pf.host.input->poll(int(until - now), pf.events);
-    for (const host::InputEvent& e : pf.events) apply(pf, e);
+    arrive(pf);
     present_screen(pf);
   }
 }

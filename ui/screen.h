@@ -1,14 +1,15 @@
 #pragma once
 #include <functional>
 
+#include "platform/dos.h"
 #include "platform/platform.h"
 #include "ui/colors.h"
 
 namespace kob {
 
-// Program control: the memorized directory and the line mode.
+// Program control: the memorized directory, whole, and the line mode.
 struct ProgramControl {
-  char memo_dir[66] = {};
+  char memo_dir[kDosPathCapacity] = {};
   i16 line_mode = -1;
 };
 

@@ -33,6 +33,10 @@ class HostPaths {
   // The file a DOS path names, to write. A name not there yet is created as
   // new_name when given (a host name), else under the path's last component.
   virtual TargetResult write_target(const char* dos_path, const std::string& new_name, WriteTarget& out) = 0;
+  // The regular file a DOS path names, open to read (a link within the drive
+  // followed), or -1: opened once and checked as opened, so nothing swapped
+  // in meanwhile is read and no FIFO holds the caller. The caller closes it.
+  virtual int open_to_read(const char* dos_path) = 0;
 };
 
 }  // namespace host

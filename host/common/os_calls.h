@@ -21,6 +21,10 @@ int open_directory_location(const char* path);
 std::string descriptor_path(int fd);
 // Changes the mode of the file fd is open on, also when fd only points at it.
 int change_mode(int fd, mode_t mode);
+// A path that leads to the very file fd is open on, also when fd only points
+// at it, with no lookup of its name: for calls that take only a path (an
+// extended attribute, a reopen to read). Empty when it cannot be made.
+std::string path_to_open_file(int fd);
 // A path to name in the open directory dir_fd that stays good while dir_fd
 // is open, whatever becomes of the directory's own name, written into out.
 // False when it does not fit. Async-signal-safe.
@@ -44,6 +48,9 @@ void each_entry_signal_safe(int dir_fd, void (*each)(int dir_fd, const char* nam
 
 // --- Processes --------------------------------------------------------------
 
+// The process's file creation mask, read without changing it (the umask call
+// would, for a moment, for every thread); 022 when it cannot be told.
+mode_t creation_mask();
 // This program's own executable file, as a path; empty when it cannot be told.
 std::string own_executable();
 // That file, opened to be handed to a program this one execs: it stays open

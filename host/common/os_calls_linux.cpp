@@ -62,6 +62,11 @@ int change_mode(int fd, mode_t mode) {
   return chmod(link, mode);
 }
 
+std::string path_to_open_file(int fd) {
+  char link[32];
+  return fd_link(fd, link, sizeof link) ? std::string(link) : std::string();
+}
+
 bool path_through_directory(int dir_fd, const char* name, char* out, size_t size) noexcept {
   const int n = snprintf(out, size, "/proc/self/fd/%d/%s", dir_fd, name);
   return n > 0 && size_t(n) < size;
@@ -110,6 +115,21 @@ void each_entry_signal_safe(int dir_fd, void (*each)(int dir_fd, const char* nam
       if (strcmp(entry, ".") != 0 && strcmp(entry, "..") != 0) each(dir_fd, entry, context);
     }
   }
+}
+
+mode_t creation_mask() {
+  mode_t mask = 022;
+  if (FILE* f = fopen("/proc/self/status", "re")) {
+    char line[256];
+    unsigned value = 0;
+    while (fgets(line, sizeof line, f))
+      if (sscanf(line, "Umask: %o", &value) == 1) {
+        mask = mode_t(value & 0777);
+        break;
+      }
+    fclose(f);
+  }
+  return mask;
 }
 
 std::string own_executable() { return read_link("/proc/self/exe"); }

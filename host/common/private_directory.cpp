@@ -10,12 +10,7 @@
 namespace host::common {
 
 PrivateDirectory::PrivateDirectory(const char* prefix, const std::string& base) {
-  std::string at = base;
-  if (at.empty()) {
-    const char* tmp = getenv("TMPDIR");
-    at = tmp && *tmp ? tmp : "/tmp";
-  }
-  std::string dir = at + "/" + prefix + "XXXXXX";
+  std::string dir = (base.empty() ? std::string("/tmp") : base) + "/" + prefix + "XXXXXX";
   // No ending signal between the directory's making and its hold.
   temporary_files::SignalsHeldBack held;
   if (!mkdtemp(dir.data())) return;

@@ -8,7 +8,8 @@ namespace host::common {
 // and by an ending signal meanwhile. Links in it are removed, never followed.
 class PrivateDirectory {
  public:
-  // In base (empty: $TMPDIR, else /tmp), named prefix and a random part.
+  // In base (the user's directory for temporary files; empty: /tmp), named
+  // prefix and a random part.
   explicit PrivateDirectory(const char* prefix, const std::string& base = {});
   ~PrivateDirectory();
   PrivateDirectory(const PrivateDirectory&) = delete;

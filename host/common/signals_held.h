@@ -18,4 +18,10 @@ class SignalsHeld {
   sigset_t old_;
 };
 
+// What sig does when nothing handles it (ends or stops the process), done
+// now, from the handler that took it: the default action, unblocked, raised
+// again. Returns only where that action lets the process go on (a stop,
+// then a continue). Async-signal-safe.
+void take_default_action(int sig) noexcept;
+
 }  // namespace host::common

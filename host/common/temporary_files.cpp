@@ -27,7 +27,7 @@ std::atomic<bool> g_claiming[kSlots];
 
 void on_ending_signal(int sig) {
   remove_all();
-  die_of(sig);
+  take_default_action(sig);
 }
 
 // A process with a handler of its own (the terminal's) calls remove_all from
@@ -100,15 +100,6 @@ void remove_all() noexcept {
       if (s.tree) remove_tree_at(AT_FDCWD, s.path, kTreeDepth);
       else unlink(s.path);
     }
-}
-
-void die_of(int sig) noexcept {
-  signal(sig, SIG_DFL);
-  sigset_t s;
-  sigemptyset(&s);
-  sigaddset(&s, sig);
-  sigprocmask(SIG_UNBLOCK, &s, nullptr);
-  raise(sig);
 }
 
 sigset_t ending_signals() noexcept {

@@ -27,10 +27,6 @@ void release(int slot) noexcept;
 // Unlinks every held file and tree. Async-signal-safe: for the handlers of ending signals.
 void remove_all() noexcept;
 
-// Ends the process by sig as if nothing handled it: the default action,
-// unblocked, raised again. Async-signal-safe: the last step of such a handler.
-void die_of(int sig) noexcept;
-
 // The signals whose end of the process removes the held files.
 sigset_t ending_signals() noexcept;
 

@@ -24,6 +24,22 @@ class AttributeStore {
   virtual bool write(const std::string& path, uint8_t bits, bool fat) = 0;
   // Takes stored bits away again (outside FAT), as if never stored.
   virtual bool erase(const std::string& path) = 0;
+
+  // The same through fd (one that only points at the file will do), which
+  // path named when it was opened and checked: a change goes to the file
+  // checked, whatever path names now.
+  virtual int read_fd(int fd, const std::string& path, bool fat) {
+    (void)fd;
+    return read(path, fat);
+  }
+  virtual bool write_fd(int fd, const std::string& path, uint8_t bits, bool fat) {
+    (void)fd;
+    return write(path, bits, fat);
+  }
+  virtual bool erase_fd(int fd, const std::string& path) {
+    (void)fd;
+    return erase(path);
+  }
 };
 
 // The host's store (extended attributes and FAT ioctls).

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <string>
 
 #include "host/common/os_calls.h"
 #include "host/dosfs/attribute_store.h"
@@ -65,6 +66,16 @@ class LinuxStore final : public AttributeStore {
   bool erase(const std::string& path) override {
     return removexattr(path.c_str(), kName) == 0 || errno == ENODATA;
   }
+
+  // A descriptor that only points at a file takes no attribute call and no
+  // ioctl; the path to the open file does, and opening it reopens that file.
+  int read_fd(int fd, const std::string&, bool fat) override {
+    return read(common::os::path_to_open_file(fd), fat);
+  }
+  bool write_fd(int fd, const std::string&, uint8_t bits, bool fat) override {
+    return write(common::os::path_to_open_file(fd), bits, fat);
+  }
+  bool erase_fd(int fd, const std::string&) override { return erase(common::os::path_to_open_file(fd)); }
 };
 
 }  // namespace

@@ -62,18 +62,19 @@ int Drives::set_attributes(const char* path, uint16_t attr) {
   if (!resolve_entry(path, p)) return -1;
   std::string dir = parent_of(p), host = host_of(p);
   const std::string& name = p.parts.back();
-  // The permissions are changed through a descriptor checked to lie on the
-  // drive, so a link swapped in meanwhile leads nowhere outside.
+  // The permissions and the stored bits are changed through a descriptor
+  // checked to lie on the drive, so a link swapped in meanwhile leads nowhere
+  // outside.
   const common::UniqueFd located(common::os::open_location(host.c_str()));
   const int fd = located.get();
   if (fd < 0) return -1;
   struct stat st;
   if (!fd_within_drive(p.drive, fd) || fstat(fd, &st) != 0) return -1;
-  if (cache_.get(dir)->fat) return store_->write(host, uint8_t(attr), true) ? 0 : -1;
+  if (cache_.get(dir)->fat) return store_->write_fd(fd, host, uint8_t(attr), true) ? 0 : -1;
 
   const bool dot = name[0] == '.';
   if (dot && !(attr & kHidden)) return -1;  // a leading dot hides, whatever is stored
-  const int stored = store_->read(host, false);
+  const int stored = store_->read_fd(fd, host, false);
   const uint8_t had = stored < 0 ? 0 : uint8_t(stored & (kHidden | kSystem | kArchive));
   uint8_t want = attr & (kHidden | kSystem | kArchive);
   if (dot) want = uint8_t((want & ~kHidden) | (had & kHidden));
@@ -89,15 +90,15 @@ int Drives::set_attributes(const char* path, uint16_t attr) {
     bool lifted = !(mode & S_IWUSR);
     if (lifted && common::os::change_mode(fd, mode | S_IWUSR) != 0) return -1;
     // Without a store, read-only alone still lives in the write bit.
-    if (!store_->write(host, value, false) && want != had) {
+    if (!store_->write_fd(fd, host, value, false) && want != had) {
       if (lifted) common::os::change_mode(fd, mode);
       return -1;
     }
   }
   if (common::os::change_mode(fd, final_mode) != 0) {
     if (store_bits) {
-      if (stored < 0) store_->erase(host);
-      else store_->write(host, uint8_t(stored), false);
+      if (stored < 0) store_->erase_fd(fd, host);
+      else store_->write_fd(fd, host, uint8_t(stored), false);
     }
     common::os::change_mode(fd, mode);
     return -1;

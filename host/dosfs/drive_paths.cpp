@@ -212,6 +212,25 @@ TargetResult Drives::write_target(const char* dos_path, const std::string& new_n
   return TargetResult::Ok;
 }
 
+int Drives::open_to_read(const char* dos_path) {
+  Path p;
+  if (!resolve_entry(dos_path, p)) return -1;
+  // The one lookup that follows links; the name it ends in is opened in its
+  // directory, opened within the drive, and follows nothing further.
+  const std::string real = canonical(host_of(p));
+  const size_t slash = real.rfind('/');
+  if (slash == std::string::npos || slash + 1 == real.size()) return -1;
+  const int dir = open_dir_within_drive(p.drive, slash == 0 ? "/" : real.substr(0, slash));
+  if (dir < 0) return -1;
+  const int fd = openat(dir, real.c_str() + slash + 1, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  ::close(dir);
+  struct stat st;
+  // O_NONBLOCK was for a FIFO's open alone; a file is read as any other.
+  if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && fcntl(fd, F_SETFL, 0) == 0) return fd;
+  if (fd >= 0) ::close(fd);
+  return -1;
+}
+
 std::string Drives::host_cwd() { return host_of(current_, drives_[current_].cwd); }
 
 }  // namespace host::dosfs

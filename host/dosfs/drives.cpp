@@ -25,15 +25,15 @@ constexpr uint8_t kFixedDiskId = 0xF8;
 
 }  // namespace
 
-Drives::Config Drives::config_from_environment() {
+Drives::Config Drives::config_from(const Settings& settings) {
   Config c;
   c.roots['C'] = "/";
-  for (char l = 'A'; l <= 'Z'; ++l) {
-    std::string var = std::string("KOB_DRIVE_") + l;
-    if (const char* v = getenv(var.c_str()); v && *v) c.roots[l] = v;
-  }
+  for (char l = 'A'; l <= 'Z'; ++l)
+    if (!settings.drive_root(l).empty()) c.roots[l] = settings.drive_root(l);
+  // One the host cannot name (deeper than PATH_MAX, or gone) stays empty:
+  // no drive names it.
   char buf[PATH_MAX];
-  c.cwd = getcwd(buf, sizeof buf) ? buf : "/";
+  if (getcwd(buf, sizeof buf)) c.cwd = buf;
   return c;
 }
 
@@ -59,11 +59,11 @@ Drives::Drives(Config config)
       program_ = ProgramFile{true, dst.st_dev, st.st_dev, dst.st_ino, st.st_ino, p.substr(slash + 1)};
   }
   // The drive whose root is the longest prefix of the working directory.
-  std::string cwd = canonical(config_.cwd);
+  const std::string cwd = config_.cwd.empty() ? std::string() : canonical(config_.cwd);
   size_t best = 0;
   int found = -1;
   std::vector<std::string> parts;
-  for (int d = 0; d < kDriveCount; ++d) {
+  for (int d = 0; d < kDriveCount && !cwd.empty(); ++d) {
     if (!drives_[d].mapped || !below(cwd, drives_[d].root, parts)) continue;
     if (found < 0 || drives_[d].root.size() > best) {
       found = d;
@@ -71,6 +71,7 @@ Drives::Drives(Config config)
       drives_[d].cwd = parts;
     }
   }
+  started_in_cwd_ = found >= 0;
   if (found >= 0) {
     current_ = found;
   } else {

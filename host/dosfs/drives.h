@@ -12,6 +12,7 @@
 
 #include "host/api/dosfs.h"
 #include "host/api/host_paths.h"
+#include "host/api/settings.h"
 #include "host/common/unique_fd.h"
 #include "host/dosfs/listing.h"
 
@@ -28,14 +29,18 @@ class Drives final : public DosFs, public HostPaths {
     std::string program_file;           // host path of the running executable, if known
     AttributeStore* attributes = nullptr;  // where H/S/A bits live; null: the host's
   };
-  // C: is "/", KOB_DRIVE_<LETTER> names others; the working directory is the process's.
-  static Config config_from_environment();
+  // C: is "/" unless the settings name another root for it, as they may for
+  // any letter; the working directory is the process's.
+  static Config config_from(const Settings& settings);
 
   explicit Drives(Config config);
   ~Drives() override;
 
   // The DOS path (drive, backslashes, short names) of a host path, empty if on no drive.
   std::string dos_path_of(const std::string& host_path);
+  // Whether a drive named the working directory it was given; if not, the
+  // first drive's root is current.
+  bool started_in_cwd() const { return started_in_cwd_; }
   // Directories read from the host so far (start-up reads only what it needs).
   size_t listings_read() const { return cache_.reads(); }
 
@@ -64,6 +69,7 @@ class Drives final : public DosFs, public HostPaths {
   std::string host_path(const char* dos_path) override;
   std::string host_cwd() override;
   TargetResult write_target(const char* dos_path, const std::string& new_name, WriteTarget& out) override;
+  int open_to_read(const char* dos_path) override;
 
  private:
   struct Drive {
@@ -141,6 +147,7 @@ class Drives final : public DosFs, public HostPaths {
   static constexpr int kDriveCount = 26;  // A: to Z:
   std::array<Drive, kDriveCount> drives_{};
   int current_ = 2;
+  bool started_in_cwd_ = false;
   std::array<Search, 16> searches_{};
   int next_search_ = 0;
   std::vector<Handle> handles_;

@@ -218,7 +218,7 @@ class LastTails {
 
 bool is_device_name(std::string_view b) {
   static const char* const kDevices[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2",
-                                         "COM3", "COM4", "LPT1", "LPT2", "LPT3"};
+                                         "COM3", "COM4", "LPT1", "LPT2", "LPT3", "CLOCK$"};
   for (const char* d : kDevices)
     if (b == d) return true;
   return false;

@@ -52,7 +52,8 @@ bool dos_style(const std::string& s) {
 
 }  // namespace
 
-CommandInterpreter::CommandInterpreter(DosFs& dos, HostPaths& paths) : dos_(dos), paths_(paths) {}
+CommandInterpreter::CommandInterpreter(DosFs& dos, HostPaths& paths, const Settings& settings)
+    : dos_(dos), paths_(paths), settings_(settings) {}
 
 int CommandInterpreter::run(std::string_view line, InterpreterSession& session) {
   if (line.size() > kLineMax) return -1;
@@ -67,12 +68,11 @@ int CommandInterpreter::run_line(std::string_view line, InterpreterSession& sess
 }
 
 int CommandInterpreter::run_shell(InterpreterSession& session) {
-  const char* settings[] = {getenv("COMSPEC"), getenv("SHELL"), "/bin/sh"};
-  for (const char* setting : settings) {
-    if (!setting || !*setting) continue;
-    std::string path = dos_style(setting) ? paths_.host_path(setting) : common::find_on_path(setting);
+  for (const std::string& setting : {settings_.comspec, settings_.shell, std::string("/bin/sh")}) {
+    if (setting.empty()) continue;
+    std::string path = dos_style(setting) ? paths_.host_path(setting.c_str()) : common::find_on_path(setting);
     if (!common::executable_file(path)) continue;
-    ExitWords words(path, process_environment());
+    ExitWords words(path, process_environment(), settings_.temp_dir);
     ChildSetup setup;
     setup.environment = &words.environment();
     setup.terminal = child_terminal_;
@@ -103,9 +103,9 @@ int CommandInterpreter::run_program(std::string_view line, InterpreterSession& s
   }
   if (!host.empty() && ext == "BAT") return run_batch(host, session, depth);
   const ProgramKind kind = host.empty() ? ProgramKind::None : program_kind(host, ext);
-  if (kind == ProgramKind::Dos && !dosbox_command_setting().empty()) {
+  if (kind == ProgramKind::Dos && !dosbox_command_setting(settings_).empty()) {
     const std::string dos_name = extension_of(name).empty() ? name + "." + ext : name;
-    return run_in_dosbox(dos_, paths_, host, dos_name, {words.begin() + 1, words.end()}, session);
+    return run_in_dosbox(dos_, paths_, host, dos_name, {words.begin() + 1, words.end()}, session, settings_);
   }
   if (kind == ProgramKind::None || !common::executable_file(host)) {
     session.print(kBadCommand);

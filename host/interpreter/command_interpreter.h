@@ -6,13 +6,17 @@
 #include "host/api/child_terminal.h"
 #include "host/api/host_paths.h"
 #include "host/api/interpreter.h"
+#include "host/api/settings.h"
 
 namespace host::interpreter {
 
 // COPY built in; any other line runs the program it names; the empty line a shell.
 class CommandInterpreter final : public Interpreter {
  public:
-  CommandInterpreter(DosFs& dos, HostPaths& paths);
+  // The settings name the shell (COMSPEC, then SHELL), the emulator and the
+  // display for DOS programs, and where private files go; none: /bin/sh, the
+  // default emulator, no display and /tmp.
+  CommandInterpreter(DosFs& dos, HostPaths& paths, const Settings& settings = {});
   int run(std::string_view line, InterpreterSession& session) override;
   // Children run on the display's own terminal (the window's) instead of the process's.
   void set_child_terminal(ChildTerminal* terminal) { child_terminal_ = terminal; }
@@ -24,6 +28,7 @@ class CommandInterpreter final : public Interpreter {
   int run_batch(const std::string& host_file, InterpreterSession& session, int depth);
   DosFs& dos_;
   HostPaths& paths_;
+  const Settings settings_;
   ChildTerminal* child_terminal_ = nullptr;
 };
 

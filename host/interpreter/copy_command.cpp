@@ -3,6 +3,7 @@
 #include "host/interpreter/copy_command.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -76,10 +77,7 @@ std::string join_dos(std::string_view dir, std::string_view name) {
 
 // A new file's name obeys the rule of every new name on our drives (8.3,
 // legal characters, no device); a trailing dot is not part of it.
-bool new_file_name(std::string_view name, std::string& out) {
-  if (!host::dosfs::valid_new_name(name, out)) return false;
-  return ascii_upper(std::string_view(out).substr(0, out.find('.'))) != "CLOCK$";
-}
+bool new_file_name(std::string_view name, std::string& out) { return host::dosfs::valid_new_name(name, out); }
 
 std::string basename_of(const std::string& host) {
   size_t slash = host.find_last_of('/');
@@ -137,12 +135,22 @@ int copy_command(DosFs& dos, HostPaths& paths, std::string_view args, Interprete
   for (const std::string* p : {&source_dos, &dest_dos})
     if (char d = drive_letter(*p); d && !drive_exists(dos, d)) return refuse(session, "Invalid drive specification\n");
 
-  // Hidden and system files are not found by COPY's search.
+  // The source is opened once, and everything after reads what was opened.
+  // Hidden and system files are not found by COPY's search; the entry those
+  // bits were read from must be the file open.
   const std::string source = paths.host_path(source_dos.c_str());
+  const int in = paths.open_to_read(source_dos.c_str());
+  struct Closer {
+    int fd;
+    ~Closer() {
+      if (fd >= 0) close(fd);
+    }
+  } in_closer{in};
   const int source_attr = dos.get_attributes(source_dos.c_str());
   struct stat src {};
-  if (source.empty() || source_attr < 0 || (source_attr & kHiddenOrSystem) || stat(source.c_str(), &src) != 0 ||
-      !S_ISREG(src.st_mode))
+  FileId id;
+  if (in < 0 || source.empty() || source_attr < 0 || (source_attr & kHiddenOrSystem) || fstat(in, &src) != 0 ||
+      dos.file_id(source_dos.c_str(), id) != 0 || !(id == FileId{uint64_t(src.st_dev), uint64_t(src.st_ino)}))
     return refuse(session, "File not found - " + ascii_upper(source_dos) + "\n");
 
   std::string parent_dos, leaf;
@@ -171,7 +179,7 @@ int copy_command(DosFs& dos, HostPaths& paths, std::string_view args, Interprete
     case TargetResult::BadName: return refuse(session, "File creation error\n");
     case TargetResult::Outside: return refuse(session, "Access denied\n");
   }
-  if (CopyFailure f = copy_host_file(source, target); f != CopyFailure::None) return refuse(session, message(f));
+  if (CopyFailure f = copy_host_file(in, target); f != CopyFailure::None) return refuse(session, message(f));
   session.print(kOneCopied);
   session.hold_message();
   return 0;

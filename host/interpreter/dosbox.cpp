@@ -34,20 +34,15 @@ bool autoexec_text(const std::string& s, std::string& out) {
   return true;
 }
 
-bool getenv_set(const char* name) {
-  const char* v = getenv(name);
-  return v && *v;
-}
-
 // DOSBox opens a window of its own: without a display it has nowhere to go.
-bool display_available() {
-  return getenv_set("SDL_VIDEODRIVER") || getenv_set("DISPLAY") || getenv_set("WAYLAND_DISPLAY");
+bool display_available(const Settings& s) {
+  return !s.video_driver.empty() || !s.x11_display.empty() || !s.wayland_display.empty();
 }
 
 // Left to choose, SDL falls back to drawing in the terminal, which is ours.
-std::vector<std::string> display_environment() {
-  if (getenv_set("SDL_VIDEODRIVER")) return {};
-  return {getenv_set("DISPLAY") ? "SDL_VIDEODRIVER=x11" : "SDL_VIDEODRIVER=wayland"};
+std::vector<std::string> display_environment(const Settings& s) {
+  if (!s.video_driver.empty()) return {"SDL_VIDEODRIVER=" + s.video_driver};
+  return {!s.x11_display.empty() ? "SDL_VIDEODRIVER=x11" : "SDL_VIDEODRIVER=wayland"};
 }
 
 std::string read_text(const std::string& path) {
@@ -188,25 +183,23 @@ bool plan_dosbox_run(DosFs& dos, HostPaths& paths, const std::string& host_file,
   return true;
 }
 
-std::string dosbox_command_setting() {
-  const char* v = getenv("KOB_DOSBOX");
-  if (!v || !*v) return "dosbox";
-  if (!strcmp(v, "off")) return {};
-  return v;
+std::string dosbox_command_setting(const Settings& settings) {
+  if (settings.dosbox.empty()) return "dosbox";
+  if (settings.dosbox == "off") return {};
+  return settings.dosbox;
 }
 
 int run_in_dosbox(DosFs& dos, HostPaths& paths, const std::string& host_file, const std::string& dos_name,
-                  const std::vector<std::string>& args, InterpreterSession& session) {
+                  const std::vector<std::string>& args, InterpreterSession& session, const Settings& settings) {
   // The user's own choice is searched as a shell would; ours only in absolute
   // directories, never in the one being browsed.
-  const char* chosen = getenv("KOB_DOSBOX");
   const std::string command = common::find_on_path(
-      dosbox_command_setting(), chosen && *chosen ? common::PathDirs::Any : common::PathDirs::AbsoluteOnly);
-  if (!common::executable_file(command) || !display_available()) {
+      dosbox_command_setting(settings), settings.dosbox.empty() ? common::PathDirs::AbsoluteOnly : common::PathDirs::Any);
+  if (!common::executable_file(command) || !display_available(settings)) {
     session.print(kNeedsDosbox);
     return -1;
   }
-  const common::PrivateDirectory private_dir("kob-dosbox-");
+  const common::PrivateDirectory private_dir("kob-dosbox-", settings.temp_dir);
   const std::string& dir = private_dir.path();
   if (dir.empty()) {
     session.print("Cannot make a directory for DOSBox\n");
@@ -223,7 +216,7 @@ int run_in_dosbox(DosFs& dos, HostPaths& paths, const std::string& host_file, co
     std::ofstream(conf, std::ios::binary) << config;
     // -conf alone: DOSBox then reads no settings of the user's and writes none.
     ChildResult r = run_child(command, {command, "-conf", conf}, paths.host_cwd(), session,
-                              ChildSetup{log, display_environment()});
+                              ChildSetup{log, display_environment(settings)});
     if (!r.started || read_text(log).find("Exit to error:") != std::string::npos) {
       session.print(kNeedsDosbox);
     } else {

@@ -5,6 +5,7 @@
 #include "host/api/dosfs.h"
 #include "host/api/host_paths.h"
 #include "host/api/interpreter.h"
+#include "host/api/settings.h"
 
 namespace host::interpreter {
 
@@ -45,12 +46,12 @@ bool plan_dosbox_run(DosFs& dos, HostPaths& paths, const std::string& host_file,
                      const std::vector<std::string>& args, const std::string& link_dir, DosboxRun& run,
                      std::string& error);
 
-// The command KOB_DOSBOX names ("dosbox" when unset); empty for "off".
-std::string dosbox_command_setting();
+// The emulator's command the settings name ("dosbox" when none); empty for "off".
+std::string dosbox_command_setting(const Settings& settings);
 
 // Runs a DOS program in DOSBox; prints kNeedsDosbox where it cannot. The
 // result is what the emulator returned, -1 when it did not run.
 int run_in_dosbox(DosFs& dos, HostPaths& paths, const std::string& host_file, const std::string& dos_name,
-                  const std::vector<std::string>& args, InterpreterSession& session);
+                  const std::vector<std::string>& args, InterpreterSession& session, const Settings& settings);
 
 }  // namespace host::interpreter

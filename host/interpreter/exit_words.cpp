@@ -84,8 +84,8 @@ std::vector<std::string> process_environment() {
   return env;
 }
 
-ExitWords::ExitWords(const std::string& shell, std::vector<std::string> environment)
-    : environment_(std::move(environment)) {
+ExitWords::ExitWords(const std::string& shell, std::vector<std::string> environment, std::string temp_dir)
+    : environment_(std::move(environment)), temp_dir_(std::move(temp_dir)) {
   switch (kind_of(shell)) {
     case Kind::Bash: export_functions(); break;
     case Kind::Posix: write_env_file(); break;
@@ -105,8 +105,7 @@ void ExitWords::export_functions() {
 }
 
 void ExitWords::write_env_file() {
-  const char* tmp = getenv("TMPDIR");
-  dir_ = std::make_unique<common::PrivateDirectory>("kob-shell-", plain_path(tmp) ? tmp : "/tmp");
+  dir_ = std::make_unique<common::PrivateDirectory>("kob-shell-", plain_path(temp_dir_.c_str()) ? temp_dir_ : "/tmp");
   if (dir_->path().empty()) return;  // the shell then runs without the words
   const std::string file = dir_->path() + "/env";
   FILE* f = fopen(file.c_str(), "wx");

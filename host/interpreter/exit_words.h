@@ -14,8 +14,10 @@ namespace host::interpreter {
 // ENV file, and leaves ENV as it was). Other shells get the environment as it is.
 class ExitWords {
  public:
-  // shell: the path of the shell about to start; environment: what it would inherit.
-  ExitWords(const std::string& shell, std::vector<std::string> environment);
+  // shell: the path of the shell about to start; environment: what it would
+  // inherit; temp_dir: where the POSIX shells' file goes (/tmp when empty, or
+  // when it is no plain path that the file could be named by).
+  ExitWords(const std::string& shell, std::vector<std::string> environment, std::string temp_dir = {});
   ~ExitWords();  // removes the generated file and its private directory
   ExitWords(const ExitWords&) = delete;
   ExitWords& operator=(const ExitWords&) = delete;
@@ -26,6 +28,7 @@ class ExitWords {
   void export_functions();
   void write_env_file();
   std::vector<std::string> environment_;
+  std::string temp_dir_;
   std::unique_ptr<common::PrivateDirectory> dir_;  // the ENV file's, for the POSIX shells
 };
 

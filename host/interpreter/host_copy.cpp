@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 
+#include "host/common/os_calls.h"
 #include "host/common/temporary_files.h"
 #include "host/common/unique_fd.h"
 #include "host/common/write_all.h"
@@ -23,16 +25,55 @@ CopyFailure failure_of(int err) {
   return CopyFailure::CreationError;
 }
 
-// A fresh file in dir that no one else names; the umask applies, as to any new file.
+// A fresh file in dir that no one else names, private until it is whole.
 int create_temporary(int dir, std::string& name) {
   static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
     name = ".kob-copy-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-    int fd = openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int fd = openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;
   return -1;
+}
+
+// Copies in from at to the end, or to until when that is not -1, to the same
+// offsets of out. false with errno set when reading or writing fails.
+bool copy_range(int in, int out, off_t at, off_t until, char* buf) {
+  if (lseek(out, at, SEEK_SET) < 0) return false;
+  while (until < 0 || at < until) {
+    const size_t want = until < 0 ? kChunk : size_t(std::min<off_t>(off_t(kChunk), until - at));
+    ssize_t n = pread(in, buf, want, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == ESPIPE) n = read(in, buf, want);  // a pipe has no offsets
+    if (n < 0) {
+      errno = EIO;
+      return false;
+    }
+    if (n == 0) break;  // shorter than it was: what is there is copied
+    if (common::write_all(out, buf, size_t(n)) < size_t(n)) return false;
+    at += n;
+  }
+  return true;
+}
+
+// The data of in, written where it lies in out; a hole is left a hole, so a
+// sparse file stays sparse. Where holes cannot be told, everything is data.
+bool copy_data(int in, int out) {
+  char buf[kChunk];
+  off_t pos = 0;
+  for (;;) {
+    const off_t data = lseek(in, pos, SEEK_DATA);
+    if (data < 0 && errno == ENXIO) break;  // nothing but a hole from pos on
+    if (data < 0) return copy_range(in, out, pos, -1, buf);
+    const off_t hole = lseek(in, data, SEEK_HOLE);
+    if (hole < 0) return copy_range(in, out, data, -1, buf);
+    if (!copy_range(in, out, data, hole, buf)) return false;
+    pos = hole;
+  }
+  // A hole at the end is only the file's length.
+  const off_t end = lseek(in, 0, SEEK_END);
+  return end < 0 || ftruncate(out, end) == 0;
 }
 
 CopyFailure write_copy(int in, const struct stat& src, const struct stat* old, const WriteTarget& target) {
@@ -47,21 +88,11 @@ CopyFailure write_copy(int in, const struct stat& src, const struct stat* old, c
     guard = common::temporary_files::hold_in(dir, temp.c_str());
   }
   CopyFailure result = CopyFailure::None;
-  char buf[kChunk];
-  for (;;) {
-    ssize_t n = read(in, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      result = CopyFailure::CreationError;
-      break;
-    }
-    if (n == 0) break;
-    if (common::write_all(out, buf, size_t(n)) < size_t(n)) {
-      result = failure_of(errno);
-      break;
-    }
+  if (!copy_data(in, out)) result = failure_of(errno);
+  if (result == CopyFailure::None) {
+    const mode_t mode = old ? old->st_mode & 07777 : src.st_mode & 0777 & ~common::os::creation_mask();
+    if (fchmod(out, mode) != 0) result = failure_of(errno);
   }
-  if (result == CopyFailure::None && old) fchmod(out, old->st_mode & 07777);
   if (result == CopyFailure::None) {
     struct timespec times[2] = {{0, UTIME_OMIT}, src.st_mtim};
     futimens(out, times);
@@ -77,33 +108,22 @@ CopyFailure write_copy(int in, const struct stat& src, const struct stat* old, c
 
 }  // namespace
 
-CopyFailure copy_host_file(const std::string& source, const WriteTarget& target) {
+CopyFailure copy_host_file(int in, const WriteTarget& target) {
   const common::UniqueFd dir_closer(target.dir_fd);
   struct stat src {};
   struct stat old {};
+  if (fstat(in, &src) != 0) return CopyFailure::CreationError;
   // The drive layer followed any link within the drive: a link here now was
   // put in meanwhile, and is no file to write through.
   const bool replacing = fstatat(target.dir_fd, target.name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
   if (replacing) {
-    if (stat(source.c_str(), &src) == 0 && old.st_dev == src.st_dev && old.st_ino == src.st_ino)
-      return CopyFailure::SameFile;
+    if (old.st_dev == src.st_dev && old.st_ino == src.st_ino) return CopyFailure::SameFile;
     if (S_ISLNK(old.st_mode)) return CopyFailure::AccessDenied;
     if (!S_ISREG(old.st_mode)) return CopyFailure::NotAFile;
+    // A read-only file is DOS's to refuse; the host's owner could still write it.
+    if (!(old.st_mode & S_IWUSR)) return CopyFailure::AccessDenied;
   }
-  int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return CopyFailure::AccessDenied;
-  if (fstat(in, &src) != 0) {
-    close(in);
-    return CopyFailure::CreationError;
-  }
-  // A read-only file is DOS's to refuse; the host's owner could still write it.
-  if (replacing && !(old.st_mode & S_IWUSR)) {
-    close(in);
-    return CopyFailure::AccessDenied;
-  }
-  CopyFailure result = write_copy(in, src, replacing ? &old : nullptr, target);
-  close(in);
-  return result;
+  return write_copy(in, src, replacing ? &old : nullptr, target);
 }
 
 }  // namespace host::interpreter

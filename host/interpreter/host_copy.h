@@ -7,12 +7,13 @@ namespace host::interpreter {
 
 enum class CopyFailure { None, SameFile, NotAFile, AccessDenied, DiskFull, CreationError };
 
-// Copies the host file source to target, replacing target when it is there.
-// Nothing is lost on failure: the copy is written to a temporary file beside
-// target and renamed into place only when whole. The copy keeps the source's
-// modification time and, when it replaces a file, that file's permissions.
-// Everything is done relative to the target's open directory, so nothing
-// outside it is reached; the directory is closed.
-CopyFailure copy_host_file(const std::string& source, const WriteTarget& target);
+// Copies the open file in to target, replacing target when it is there, as
+// cp does. Nothing is lost on failure: the copy is written to a private
+// temporary file beside target and renamed into place only when whole. The
+// copy keeps the source's modification time and its holes; a new file takes
+// the source's permissions less the umask, one that replaces a file keeps
+// that file's. Everything is done relative to the target's open directory, so
+// nothing outside it is reached; the directory is closed, in is not.
+CopyFailure copy_host_file(int in, const WriteTarget& target);
 
 }  // namespace host::interpreter

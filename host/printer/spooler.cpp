@@ -73,11 +73,6 @@ class SigpipeHeld {
 
 }  // namespace
 
-std::string Spooler::setting_from_environment() {
-  const char* s = getenv("KOB_PRINTER");
-  return s ? s : "";
-}
-
 Spooler::Spooler(std::string setting) : setting_(std::move(setting)) {
   // A relative file name means the directory the program was started in,
   // whatever the host's working directory is when a job begins.

@@ -14,8 +14,7 @@ namespace host::printer {
 // for a printer that does not take them.
 class Spooler final : public Printer {
  public:
-  // KOB_PRINTER, or empty for the default.
-  static std::string setting_from_environment();
+  // setting: the user's printer setting (a file, "|command"), empty for the default.
   explicit Spooler(std::string setting);
   ~Spooler() override;
   Spooler(const Spooler&) = delete;

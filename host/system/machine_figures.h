@@ -1,8 +1,9 @@
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
+
+#include "host/api/settings.h"
 
 namespace host::system {
 
@@ -17,11 +18,9 @@ struct HostEquipment {
 // The equipment list word, in the BIOS layout; counts beyond their bits are capped.
 uint16_t equipment_word_of(const HostEquipment& e);
 
-// Reads the host's serial ports, printers and floppy letters. `root` is
-// prefixed to every system path (empty for the real host); `env` looks up
-// an environment variable (nullptr when unset).
-HostEquipment read_host_equipment(const std::string& root,
-                                  const std::function<const char*(const char*)>& env);
+// Reads the host's serial ports and printers, and the floppy letters the
+// settings map. `root` is prefixed to every system path (empty for the real host).
+HostEquipment read_host_equipment(const std::string& root, const Settings& settings);
 
 // KB above the first megabyte from the text of /proc/meminfo, at most 65,535;
 // -1 when the text has no memory total.

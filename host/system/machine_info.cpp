@@ -78,11 +78,6 @@ int count_printers(const std::string& root) {
   return count_entries(root + "/dev", "lp", true) + count_entries(root + "/dev/usb", "lp", true);
 }
 
-bool is_set(const std::function<const char*(const char*)>& env, const char* name) {
-  const char* v = env ? env(name) : nullptr;
-  return v != nullptr && *v != '\0';
-}
-
 }  // namespace
 
 uint16_t equipment_word_of(const HostEquipment& e) {
@@ -94,12 +89,11 @@ uint16_t equipment_word_of(const HostEquipment& e) {
   return w;
 }
 
-HostEquipment read_host_equipment(const std::string& root,
-                                  const std::function<const char*(const char*)>& env) {
+HostEquipment read_host_equipment(const std::string& root, const Settings& settings) {
   HostEquipment e;
   e.serial_ports = count_serial_ports(root);
   e.parallel_printers = count_printers(root);
-  e.floppy_drives = int(is_set(env, "KOB_DRIVE_A")) + int(is_set(env, "KOB_DRIVE_B"));
+  e.floppy_drives = int(!settings.drive_root('A').empty()) + int(!settings.drive_root('B').empty());
   return e;
 }
 
@@ -117,7 +111,7 @@ int32_t extended_kb_of_meminfo(std::string_view meminfo) {
 }
 
 uint16_t HostMachineInfo::equipment_word() {
-  return equipment_word_of(read_host_equipment("", [](const char* n) { return std::getenv(n); }));
+  return equipment_word_of(read_host_equipment("", settings_));
 }
 
 int32_t HostMachineInfo::extended_memory_kb() {

@@ -1,6 +1,7 @@
 #pragma once
 #include "host/api/clock.h"
 #include "host/api/environment.h"
+#include "host/api/settings.h"
 
 namespace host::system {
 
@@ -22,8 +23,12 @@ class ProcessEnvironment final : public Environment {
 // The machine's equipment and memory, from what the host has.
 class HostMachineInfo final : public MachineInfo {
  public:
+  explicit HostMachineInfo(const Settings& settings) : settings_(settings) {}
   uint16_t equipment_word() override;
   int32_t extended_memory_kb() override;
+
+ private:
+  Settings settings_;  // the floppy letters it maps
 };
 
 }  // namespace host::system

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "host/common/signals_held.h"
 #include "host/common/temporary_files.h"
 #include "host/terminal/tty.h"
 
@@ -25,7 +26,7 @@ bool g_atexit_registered = false;
 void on_ending_signal(int sig) {
   common::temporary_files::remove_all();
   undo::undo_all();
-  common::temporary_files::die_of(sig);
+  common::take_default_action(sig);
 }
 
 void wake(char c) {
@@ -42,14 +43,7 @@ void on_winch(int) { wake('w'); }
 void on_stop(int) {
   int saved = errno;
   undo::undo_all();
-  struct sigaction dfl {};
-  dfl.sa_handler = SIG_DFL;
-  sigaction(SIGTSTP, &dfl, nullptr);
-  sigset_t s;
-  sigemptyset(&s);
-  sigaddset(&s, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &s, nullptr);
-  raise(SIGTSTP);
+  common::take_default_action(SIGTSTP);
   // Continued: stopping again goes the same way.
   sigaction(SIGTSTP, &g_stop, nullptr);
   errno = saved;

@@ -49,9 +49,9 @@ void write_str(int fd, const std::string& s) { common::write_all(fd, s.data(), s
 
 }  // namespace
 
-Terminal::Terminal(int in_fd, int out_fd)
+Terminal::Terminal(int in_fd, int out_fd, const Settings& settings)
     : in_fd_(in_fd), out_fd_(out_fd), renderer_(caps_), last_time_(Clock::now()) {
-  caps_ = capabilities_from_environment(getenv("COLORTERM"), getenv("TERM"));
+  caps_ = capabilities_from_environment(settings.colorterm.c_str(), settings.term.c_str());
 }
 
 Terminal::~Terminal() {

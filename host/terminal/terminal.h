@@ -8,6 +8,7 @@
 
 #include "host/api/display.h"
 #include "host/api/input.h"
+#include "host/api/settings.h"
 #include "host/terminal/capabilities.h"
 #include "host/terminal/input_parser.h"
 #include "host/terminal/linux_console.h"
@@ -26,7 +27,9 @@ struct NoTerminal : std::runtime_error {
 // its caller and ends never owns the screen, nor needs one.
 class Terminal final : public Display, public Input {
  public:
-  Terminal(int in_fd, int out_fd);
+  // What it can do is decided from the settings' TERM and COLORTERM (none: a
+  // plain xterm's).
+  Terminal(int in_fd, int out_fd, const Settings& settings = {});
   ~Terminal() override;
   void present(const Frame& frame) override;
   void suspend() override;

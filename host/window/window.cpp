@@ -20,7 +20,7 @@ constexpr int kPhaseMs = 125;
 
 }  // namespace
 
-Window::Window() = default;
+Window::Window(const Settings& settings) : driver_asked_(!settings.video_driver.empty()) {}
 
 Window::~Window() {
   close_child();
@@ -50,8 +50,7 @@ bool Window::open(std::string& error) {
   // would wait unseen for keys that cannot come. Only a caller who named
   // such a driver (the tests) gets it.
   const char* driver = sdl_->SDL_GetCurrentVideoDriver();
-  const char* asked = getenv("SDL_VIDEODRIVER");
-  if (driver && (!strcmp(driver, "offscreen") || !strcmp(driver, "dummy")) && !(asked && *asked)) {
+  if (driver && (!strcmp(driver, "offscreen") || !strcmp(driver, "dummy")) && !driver_asked_) {
     error = "no display to open a window on: DISPLAY and WAYLAND_DISPLAY are not set";
     sdl_->SDL_QuitSubSystem(SDL_INIT_VIDEO);
     sdl_ = nullptr;

@@ -10,6 +10,7 @@
 #include "host/api/child_terminal.h"
 #include "host/api/display.h"
 #include "host/api/input.h"
+#include "host/api/settings.h"
 #include "host/window/geometry.h"
 #include "host/window/keyboard.h"
 #include "host/window/text_screen.h"
@@ -32,7 +33,8 @@ class ChildScreen;
 // programs on a pseudo-terminal drawn on that screen.
 class Window final : public Display, public Input, public ChildTerminal {
  public:
-  Window();
+  // The settings tell whether the user named SDL's video driver.
+  explicit Window(const Settings& settings);
   ~Window() override;
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
@@ -75,6 +77,7 @@ class Window final : public Display, public Input, public ChildTerminal {
   void write_to_child();
   void close_child();
 
+  bool driver_asked_ = false;  // a driver that shows nothing is taken only when asked for
   const sdl::Library* sdl_ = nullptr;
   SDL_Window* window_ = nullptr;
   SDL_Surface* screen_surface_ = nullptr;

@@ -183,9 +183,9 @@ TEST_F(ScanListedTest, CurrentDirKeepsItsTextWhenThePathCannotBeRead) {
   dos.cwd = "C:\\" + std::string(62, 'D');  // 65 characters: still fits
   scan_directory(k());
   EXPECT_STREQ(p().current_dir, dos.cwd.c_str());
-  std::string fitted = dos.cwd;
-  dos.cwd += "E";  // 66 characters
+  dos.cwd = "C:\\" + std::string(40, 'D') + "\\PARENT\\" + std::string(20, 'E');  // 71 characters
   scan_directory(k());
+  const std::string fitted = "C:\\...\\PARENT\\" + std::string(20, 'E');  // named by its own end
   EXPECT_STREQ(p().current_dir, fitted.c_str());
   dos.cwd_result = -1;
   scan_directory(k());

@@ -648,18 +648,6 @@ TEST_F(DrivesTest, LinksLeadingOutOfTheDriveAreNoPartOfIt) {
   EXPECT_NE(access("/nonexistent/x", F_OK), 0);
 }
 
-TEST_F(DrivesTest, DrivesFromTheEnvironment) {
-  setenv("KOB_DRIVE_D", disk.path().c_str(), 1);
-  setenv("KOB_DRIVE_C", "/tmp", 1);
-  Drives::Config c = Drives::config_from_environment();
-  unsetenv("KOB_DRIVE_D");
-  unsetenv("KOB_DRIVE_C");
-  EXPECT_EQ(c.roots['C'], "/tmp");
-  EXPECT_EQ(c.roots['D'], disk.path());
-  EXPECT_EQ(c.roots.count('E'), 0u);
-  EXPECT_EQ(Drives::config_from_environment().roots['C'], "/");
-}
-
 TEST_F(DrivesTest, RenamingTheCurrentDirectoryKeepsUsInIt) {
   disk.write("Old/Inner/F.TXT", "f");
   start("Old/Inner");

@@ -57,7 +57,6 @@ class PtyTerminal final : public ChildTerminal {
 };
 
 TEST(ChildTerminalTest, TheChildRunsOnTheDisplaysTerminalInASessionOfItsOwn) {
-  unsetenv("COMSPEC");
   kob::test::TestMachine m;
   std::string path = m.disk.write("SHOW.EXE",
                                   "#!/bin/sh\n"

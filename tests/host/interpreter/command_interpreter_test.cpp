@@ -20,16 +20,16 @@ using kob::test::TestMachine;
 using Session = RecordingSession;
 
 struct Interpreting {
-  Interpreting() { unsetenv("COMSPEC"); }
   // A program file on drive C:, executable unless mode says otherwise.
   std::string program(const std::string& rel, const std::string& body, mode_t mode = 0755) {
     std::string path = m.disk.write(rel, "#!/bin/sh\n" + body);
     chmod(path.c_str(), mode);
     return path;
   }
-  int run(std::string_view line) { return interpreter.run(line, session); }
+  // The interpreter as the settings stand now.
+  int run(std::string_view line) { return CommandInterpreter(*m.drives, *m.drives, settings).run(line, session); }
   TestMachine m;
-  CommandInterpreter interpreter{*m.drives, *m.drives};
+  Settings settings;
   Session session;
 };
 
@@ -107,22 +107,19 @@ TEST(CommandInterpreterTest, TheEmptyLineStartsComspecElseShellInTheCurrentDirec
   ASSERT_EQ(t.m.drives->change_dir("HERE"), 0);
   std::string comspec = t.program("comspec", "echo comspec > shell.txt\n");
   std::string shell = t.program("shell", "echo shell > shell.txt\nexit 7\n");
-  const char* saved_shell = getenv("SHELL");
-  std::string keep = saved_shell ? saved_shell : "";
-  setenv("SHELL", shell.c_str(), 1);
-  setenv("COMSPEC", comspec.c_str(), 1);
+  t.settings.shell = shell;
+  t.settings.comspec = comspec;
   EXPECT_EQ(t.run(""), 0);
   EXPECT_EQ(t.m.disk.read("HERE/shell.txt"), "comspec\n");
-  setenv("COMSPEC", (t.m.disk.path() + "/missing").c_str(), 1);
+  t.settings.comspec = t.m.disk.path() + "/missing";
   EXPECT_EQ(t.run(""), 7);
   EXPECT_EQ(t.m.disk.read("HERE/shell.txt"), "shell\n");
-  unsetenv("COMSPEC");
+  t.settings.comspec.clear();
   std::filesystem::remove(t.m.disk.path() + "/HERE/shell.txt");
   EXPECT_EQ(t.run(""), 7);
   EXPECT_EQ(t.m.disk.read("HERE/shell.txt"), "shell\n");
   EXPECT_EQ(t.session.handed, 3);
   EXPECT_EQ(t.session.taken, 3);
-  if (saved_shell) setenv("SHELL", keep.c_str(), 1);
 }
 
 TEST(CommandInterpreterTest, CopyIsBuiltInAndALineTooLongDoesNothing) {

@@ -81,6 +81,19 @@ class FakeDrive final : public kob::test::FailingDos, public host::HostPaths {
     if (h.substr(h.find_last_of('/') + 1)[0] == '.') a |= 2;
     return a;
   }
+  int open_to_read(const char* dos) override {
+    std::string h = host_path(dos);
+    struct stat st {};
+    if (h.empty() || stat(h.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    return ::open(h.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  }
+  int file_id(const char* dos, FileId& id) override {
+    std::string h = host_path(dos);
+    struct stat st {};
+    if (h.empty() || stat(h.c_str(), &st) != 0) return -1;
+    id = FileId{uint64_t(st.st_dev), uint64_t(st.st_ino)};
+    return 0;
+  }
   int get_drive() override { return drive_; }
   void set_drive(int d) override {
     if (d == 2) drive_ = d;

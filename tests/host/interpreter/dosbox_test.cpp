@@ -183,18 +183,17 @@ struct FakeDosbox {
 
 struct Launching {
   Launching() {
-    env.set("KOB_DOSBOX", dosbox.path.c_str());
-    env.set("DISPLAY", ":0");
-    env.set("WAYLAND_DISPLAY", nullptr);
-    env.set("SDL_VIDEODRIVER", nullptr);
+    settings.dosbox = dosbox.path;
+    settings.x11_display = ":0";
     m.disk.write("GAME.COM", "\xc3");
     m.disk.write("RUN.BAT", "GAME.COM /X\r\n");
   }
-  int run(const char* line) { return interpreter.run(line, session); }
-  EnvGuard env;
+  // The interpreter as the settings stand now.
+  int run(const char* line) { return CommandInterpreter(*m.drives, *m.drives, settings).run(line, session); }
+  EnvGuard env;  // PATH, which the search reads as the children do
+  Settings settings;
   FakeDosbox dosbox;
   kob::test::TestMachine m;
-  CommandInterpreter interpreter{*m.drives, *m.drives};
   Session session;
 };
 
@@ -230,8 +229,8 @@ TEST(DosboxRunTest, WithoutTheEmulatorOrADisplayOneLineSaysSoAndNothingChanges) 
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Launching t;
-    if (c.command) t.env.set("KOB_DOSBOX", c.command);
-    t.env.set("DISPLAY", c.display);
+    if (c.command) t.settings.dosbox = c.command;
+    t.settings.x11_display = c.display ? c.display : "";
     auto listing = [&] {
       std::string s;
       for (const auto& e : fs::recursive_directory_iterator(t.m.disk.path())) s += e.path().string() + ";";
@@ -249,7 +248,7 @@ TEST(DosboxRunTest, WithoutTheEmulatorOrADisplayOneLineSaysSoAndNothingChanges) 
 
 TEST(DosboxRunTest, OffRunsTheFileOnTheHostAsBefore) {
   Launching t;
-  t.env.set("KOB_DOSBOX", "off");
+  t.settings.dosbox = "off";
   chmod((t.m.disk.path() + "/GAME.COM").c_str(), 0755);
   EXPECT_EQ(t.run("GAME.COM"), -1);
   EXPECT_EQ(t.session.printed, "Bad command or file name\n") << "the host cannot run a DOS image";
@@ -262,7 +261,7 @@ TEST(DosboxRunTest, OffRunsTheFileOnTheHostAsBefore) {
 // file called dosbox.
 TEST(DosboxRunTest, TheDefaultEmulatorIsNotTakenFromTheCurrentDirectory) {
   Launching t;
-  t.env.set("KOB_DOSBOX", nullptr);
+  t.settings.dosbox.clear();
   t.env.set("PATH", ":/nonexistent");
   const std::string planted = t.m.disk.write("dosbox", "#!/bin/sh\ntouch \"" + t.dosbox.out.path() + "/args.txt\"\n");
   chmod(planted.c_str(), 0755);

@@ -51,7 +51,8 @@ TEST(HostCopySignals, AnEndingSignalMidCopyRemovesTheTemporary) {
       WriteTarget target;
       target.dir_fd = open(dst.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
       target.name = "COPY.DAT";
-      copy_host_file(fifo, target);
+      const int in = open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
+      copy_host_file(in, target);
       _exit(0);
     }
     // Feed the copy until its temporary is there, then end it mid-way.

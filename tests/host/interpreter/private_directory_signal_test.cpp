@@ -46,19 +46,20 @@ bool wait_for_file(const std::string& path) {
   return false;
 }
 
-// Runs body in a child whose TMPDIR is tmp, with the ending signals as a
-// shell gives them; once ready names a file, ends the child with sig.
+// Runs body in a child, with the ending signals as a shell gives them; once
+// ready names a file, and the child's private directory stands in tmp, ends
+// the child with sig.
 void end_child_when_ready(int sig, const std::string& tmp, const std::string& ready,
                           const std::function<void()>& body) {
   pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     for (int s : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) signal(s, SIG_DFL);
-    setenv("TMPDIR", tmp.c_str(), 1);
     body();
     _exit(0);
   }
   const bool started = wait_for_file(ready);
+  EXPECT_NE(entries_in(tmp), "") << "the private directory is made where the settings say";
   kill(pid, sig);
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
@@ -81,10 +82,12 @@ TEST(PrivateDirectorySignals, DosboxEndedMidRunLeavesNoConfigurationOrLink) {
     kob::test::TestMachine m;
     // A long host name: the run also makes a link directory under the private one.
     m.disk.write("My Long Program.com", "\xc3");
+    Settings settings;
+    settings.temp_dir = tmp.path();
+    settings.dosbox = dosbox;
+    settings.video_driver = "dummy";
     end_child_when_ready(sig, tmp.path(), out.path() + "/ready", [&] {
-      setenv("KOB_DOSBOX", dosbox.c_str(), 1);
-      setenv("SDL_VIDEODRIVER", "dummy", 1);
-      CommandInterpreter interpreter{*m.drives, *m.drives};
+      CommandInterpreter interpreter{*m.drives, *m.drives, settings};
       Quiet session;
       interpreter.run("MYLONG~1.COM", session);
     });
@@ -98,7 +101,7 @@ TEST(PrivateDirectorySignals, TheShellsEnvFileGoesWhenASignalEndsUs) {
   TempDir tmp, out;
   const std::string ready = out.path() + "/ready";
   end_child_when_ready(SIGTERM, tmp.path(), ready, [&] {
-    ExitWords words("/bin/sh", {"PATH=/usr/bin:/bin"});
+    ExitWords words("/bin/sh", {"PATH=/usr/bin:/bin"}, tmp.path());
     close(open(ready.c_str(), O_WRONLY | O_CREAT, 0600));
     pause();
   });

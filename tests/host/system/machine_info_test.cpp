@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <map>
 #include <string>
 
 #include "host/system/machine_figures.h"
@@ -38,13 +36,8 @@ TEST(MachineInfoTest, EquipmentWordLayout) {
 // A host's system files under a temporary root.
 struct FakeHost {
   TempDir root;
-  std::map<std::string, std::string> env;
-  HostEquipment read() {
-    return read_host_equipment(root.path(), [this](const char* name) -> const char* {
-      auto it = env.find(name);
-      return it == env.end() ? nullptr : it->second.c_str();
-    });
-  }
+  Settings settings;
+  HostEquipment read() { return read_host_equipment(root.path(), settings); }
 };
 
 TEST(MachineInfoTest, CountsRealSerialPortsPrintersAndMappedFloppies) {
@@ -58,15 +51,15 @@ TEST(MachineInfoTest, CountsRealSerialPortsPrintersAndMappedFloppies) {
   h.root.write("sys/class/usbmisc/lp1/dev", "180:1\n");
   h.root.write("sys/class/usbmisc/hiddev0/dev", "180:96\n");
   h.root.write("dev/lp5");  // device nodes count only without sysfs
-  h.env["KOB_DRIVE_B"] = "/media/floppy";
-  h.env["KOB_DRIVE_A"] = "";  // set but empty: not mapped
+  h.settings.drive_root('B') = "/media/floppy";
+  h.settings.drive_root('A') = "";  // set but empty: not mapped
   HostEquipment e = h.read();
   EXPECT_EQ(e.serial_ports, 2);
   EXPECT_EQ(e.parallel_printers, 2);
   EXPECT_EQ(e.floppy_drives, 1);
   EXPECT_TRUE(e.coprocessor);
 
-  h.env["KOB_DRIVE_A"] = "/media/a";
+  h.settings.drive_root('A') = "/media/a";
   EXPECT_EQ(h.read().floppy_drives, 2);
 }
 
@@ -106,40 +99,17 @@ TEST(MachineInfoTest, ExtendedMemoryFromMeminfo) {
   for (const auto& c : cases) EXPECT_EQ(extended_kb_of_meminfo(c.text), c.kb) << c.text;
 }
 
-// An environment variable set or unset for one test, and put back afterwards.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    const char* old = std::getenv(name);
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    set(value);
-  }
-  ~ScopedEnv() { set(had_ ? old_.c_str() : nullptr); }
-  void set(const char* value) {
-    if (value)
-      setenv(name_, value, 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  bool had_ = false;
-  std::string old_;
-};
-
 TEST(MachineInfoTest, HostFiguresOfThisMachine) {
-  HostMachineInfo info;
-  ScopedEnv a("KOB_DRIVE_A", nullptr), b("KOB_DRIVE_B", nullptr);
+  Settings settings;
+  HostMachineInfo info(settings);
   uint16_t w = info.equipment_word();
   EXPECT_EQ(w & 0x0032, 0x0022);  // coprocessor, 80 x 25 colour
   EXPECT_EQ(w & 0x00C1, 0);       // no floppy letters mapped
   EXPECT_EQ(w & 0x1100, 0);       // DMA, no game port
-  a.set("/tmp");
-  EXPECT_EQ(info.equipment_word() & 0x00C1, 0x0001);
-  b.set("/tmp");
-  EXPECT_EQ(info.equipment_word() & 0x00C1, 0x0041);
+  settings.drive_root('A') = "/tmp";
+  EXPECT_EQ(HostMachineInfo(settings).equipment_word() & 0x00C1, 0x0001);
+  settings.drive_root('B') = "/tmp";
+  EXPECT_EQ(HostMachineInfo(settings).equipment_word() & 0x00C1, 0x0041);
 
   const int32_t kb = info.extended_memory_kb();
   EXPECT_GE(kb, 0);  // Linux always has /proc/meminfo

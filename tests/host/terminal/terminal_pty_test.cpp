@@ -95,13 +95,8 @@ std::string kitty_flags_reply(const std::string& written) {
   return "";
 }
 
-class TerminalPty : public testing::Test {
- protected:
-  void SetUp() override {
-    setenv("TERM", "xterm-256color", 1);
-    unsetenv("COLORTERM");
-  }
-};
+// The terminal's settings are left empty: a plain xterm's capabilities.
+class TerminalPty : public testing::Test {};
 
 TEST_F(TerminalPty, TakesTheTerminalOnlyWhenUsedAndGivesItBack) {
   Pty pty;

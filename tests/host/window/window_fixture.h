@@ -38,6 +38,12 @@ struct Cells {
 
 class WindowTest : public ::testing::Test {
  protected:
+  // SDL reads the driver's name itself; the window is told it was asked for.
+  static Settings offscreen() {
+    Settings s;
+    s.video_driver = "offscreen";
+    return s;
+  }
   void SetUp() override {
     if (!fonts_installed()) GTEST_SKIP() << "console fonts not installed";
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -80,7 +86,7 @@ class WindowTest : public ::testing::Test {
       }
     return ::testing::AssertionSuccess();
   }
-  Window window;
+  Window window{offscreen()};
   VgaFonts fonts;
   int w = 0, h = 0;
 };
