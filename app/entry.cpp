@@ -116,7 +116,7 @@ int kob_main(Kob& k, int argc, const char* const* argv) {
   try {
     start_up(k, argc, argv, start_drive);
     draw_main_screen(k);
-    scan_directory(k);
+    scan_first_page(k);  // the loop reads the rest once this frame is shown
     draw_list(k);
     command_loop(k);
 

@@ -1,6 +1,6 @@
 // Figures for re-reading a big directory that keeps changing: resident memory
 // and listings alive after the first scan and after twenty, each scan stopping
-// at 349 entries as the panel's does.
+// at 32,767 entries as the panel's does.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,7 +21,7 @@ static long resident_kb() { return long(host::common::os::resident_bytes() / 102
 static void panel_scan(host::dosfs::Drives& drives) {
   host::FindRecord rec;
   int found = 0;
-  for (int r = drives.find_first("*.*", 22, rec); r == 0 && ++found < 349; r = drives.find_next(rec)) {
+  for (int r = drives.find_first("*.*", 22, rec); r == 0 && ++found < 32767; r = drives.find_next(rec)) {
   }
 }
 

@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     t0 = Clock::now();
     host::FindRecord rec;
     int found = 0;
-    for (int r = drives.find_first("*.*", 22, rec); r == 0 && found < 349; r = drives.find_next(rec)) ++found;
+    for (int r = drives.find_first("*.*", 22, rec); r == 0 && found < 32767; r = drives.find_next(rec)) ++found;
     printf("%s: %d entries in %.1f ms\n", pass, found, ms_since(t0));
   }
   t0 = Clock::now();

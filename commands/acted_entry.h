@@ -8,4 +8,8 @@ namespace kob {
 // that happens to carry the same text is never touched through them.
 const FileEntry* acted_entry(const Panel& p);
 
+// The entry a command asks about: the selected one, special labels included,
+// so that the question comes (and its Esc) even where nothing can be done.
+const FileEntry* asked_entry(const Panel& p);
+
 }  // namespace kob

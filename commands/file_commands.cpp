@@ -54,21 +54,25 @@ void change_drive_cmd(PanelScreen& k) {
   close_dialog(k);
 }
 
+// The special entries are asked about like any other; as their labels name
+// nothing on disk, the action that follows the question then does nothing.
 void rename_cmd(PanelScreen& k) {
+  const FileEntry* asked = asked_entry(k.panel);
   const FileEntry* e = acted_entry(k.panel);
-  if (e && confirmed(k, true, "RENAME", e->name, "<ENTER> RENAME file.")) {
+  if (asked && confirmed(k, true, "RENAME", asked->name, "<ENTER> RENAME file.")) {
     char new_name[31];
     ask_new_name(k, " * * New name * *");
     stream_gets(k, new_name, sizeof new_name);
-    if (entry_unchanged(k, *e, true)) rename_file(k, e->name, new_name);
+    if (e && entry_unchanged(k, *e, true)) rename_file(k, e->name, new_name);
   }
   close_dialog(k);
   set_cursor_shape(k, 0);
 }
 
 void delete_cmd(PanelScreen& k) {
+  const FileEntry* asked = asked_entry(k.panel);
   const FileEntry* e = acted_entry(k.panel);
-  if (e && confirmed(k, false, "DELETE", e->name, "<ENTER> DELETE File.") && entry_unchanged(k, *e, true))
+  if (asked && confirmed(k, false, "DELETE", asked->name, "<ENTER> DELETE File.") && e && entry_unchanged(k, *e, true))
     delete_file(k, e->name);
   close_dialog(k);
 }
@@ -85,22 +89,26 @@ void mkdir_cmd(PanelScreen& k) {
 }
 
 void rmdir_cmd(PanelScreen& k) {
+  const FileEntry* asked = asked_entry(k.panel);
   const FileEntry* e = acted_entry(k.panel);
-  if (e && confirmed(k, true, "DELETE", e->name, "<ENTER> DELETE file.") && entry_unchanged(k, *e, true))
+  if (asked && confirmed(k, true, "DELETE", asked->name, "<ENTER> DELETE file.") && e && entry_unchanged(k, *e, true))
     remove_dir(k, e->name);
   close_dialog(k);
   set_cursor_shape(k, 0);
 }
 
 void copy_cmd(PanelScreen& k) {
+  const FileEntry* asked = asked_entry(k.panel);
   const FileEntry* e = acted_entry(k.panel);
-  if (e && confirmed(k, true, "COPY", e->name, "<ENTER> COPY file.")) {
+  if (asked && confirmed(k, true, "COPY", asked->name, "<ENTER> COPY file.")) {
     char destination[14];
-    char line[32];
     ask_new_name(k, " * * WHERE * *");
     read_line(k, destination, 13);
-    snprintf(line, sizeof line, "COPY %s %s", e->name, destination);
-    if (entry_unchanged(k, *e, true)) run_command(k, line);
+    if (e && entry_unchanged(k, *e, true)) {
+      char line[32];
+      snprintf(line, sizeof line, "COPY %s %s", e->name, destination);
+      run_command(k, line);
+    }
     clear_window(k);
     move_cursor(k, 1, 2);
   }

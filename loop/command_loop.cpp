@@ -66,10 +66,14 @@ void run_cycle(LoopScreen& k) {
   LoopState& l = k.loop;
   Panel& p = k.panel;
   l.key = 0;
-  while (!key_ready(k)) {
+  for (bool ready = key_ready(k); !ready; ready = key_ready(k)) {
+    // key_ready has shown the first frame: the table is read whole before
+    // anything, a gesture or a key, can act on it.
+    finish_scan(k);
     l.key = poll_pass(k);
     if (l.key != 0) break;
   }
+  finish_scan(k);
   if (l.key == 0) l.key = read_key_code(k);
   if (k.mouse.mouse_cursor_on == 1) mouse_op(k, k.mouse.mouse_x, k.mouse.mouse_y, kMouseHide);
   if (l.key == kSpace) l.key = kEnter;

@@ -35,6 +35,15 @@ const char* const kUsage =
     "  KOB_DOSBOX     the DOSBox program that runs DOS programs (default: dosbox);\n"
     "                 off: run them on the host like any other file\n"
     "\n"
+    "Gestures are presses of a bare modifier key. Where the terminal sends nothing\n"
+    "for one (xterm, tmux and most others; not kitty's protocol or the console),\n"
+    "these chords stand in for it:\n"
+    "  Alt+R or Ctrl+Right  right Shift: memorize the directory\n"
+    "  Alt+L or Ctrl+Left   left Shift: go to the memorized directory\n"
+    "  Alt+C or Ctrl+Up     Ctrl: switch the CTRL set of function keys on and off\n"
+    "  Alt+A or Ctrl+Down   Alt: switch colour schemes\n"
+    "  Ctrl+Space or Alt+M  Caps Lock: mouse on and off\n"
+    "\n"
     "The list shows DOS 8.3 names; the selected entry's long host name shows in the\n"
     "terminal's title. Esc ends KOB, F1 shows its keys; see kob(1).\n";
 

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "platform/console.h"
 #include "platform/title.h"
@@ -25,6 +26,14 @@ const char* dos_name_of(const FileEntry& e) {
   if (!strcmp(e.attr_text, " CD..")) return "..";
   if (!strcmp(e.attr_text, "CD\\ ")) return "\\";
   return e.name;
+}
+
+// The entry on a row of the page; an empty one past the table rather than
+// what lies beyond it.
+const FileEntry& entry_on_row(const Panel& p, int row) {
+  static const FileEntry kEmpty{};
+  int index = p.page_top + row;
+  return (index >= 0 && index < Panel::kTableSize) ? p.file_table[index] : kEmpty;
 }
 
 }  // namespace
@@ -52,16 +61,16 @@ void draw_list(PanelScreen& k) {
     format_page_row(k, p.file_table[i]);
     console_print(k, "%s", p.line_buf);
   }
+  // The loop draws the bar only at the end of a key's cycle: the title names
+  // the selection from the first page on, on the row the bar will take.
+  show_selected_name(k, dos_name_of(entry_on_row(p, p.cursor_row < 0 ? 0 : p.cursor_row)));
 }
 
 void draw_selected_row(PanelScreen& k, int attr) {
   Panel& p = k.panel;
   // Row -1 (an empty table's selection, carried by a scan) lies on the frame above the list.
   if (p.cursor_row < 0 || p.cursor_row > kPageRows) return;
-  // A selection past the table shows an empty entry rather than what lies beyond it.
-  static const FileEntry kEmpty{};
-  int index = p.page_top + p.cursor_row;
-  const FileEntry& e = (index >= 0 && index < Panel::kTableSize) ? p.file_table[index] : kEmpty;
+  const FileEntry& e = entry_on_row(p, p.cursor_row);
   snprintf(p.line_buf, sizeof p.line_buf, "      %12s   %5s   %6ld Bytes         ", e.name, e.attr_text,
            long(e.size));
   put_text_direct(k, 20, p.cursor_row + kFirstRow, attr, p.line_buf);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "panel/dir_name.h"
+#include "panel/list_view.h"
 #include "platform/dos.h"
 
 namespace kob {
@@ -51,11 +52,13 @@ void fill_entry(FileEntry& e, const FindRecord& rec) {
 }  // namespace
 
 void clear_table(PanelScreen& k) {
-  for (FileEntry& e : k.panel.file_table) e = FileEntry{};
+  k.panel.file_table.clear();
   k.panel.file_count = 0;
 }
 
-void scan_directory(PanelScreen& k) {
+namespace {
+
+void begin_scan(PanelScreen& k) {
   Panel& p = k.panel;
   clear_table(k);
   if (p.saved_row != 0) {
@@ -69,21 +72,49 @@ void scan_directory(PanelScreen& k) {
   if (get_cwd(k, p.whole_dir, sizeof p.whole_dir) == 0)
     fitting_dir_name(p.whole_dir, p.current_dir, sizeof p.current_dir);
 
-  FindRecord rec;
-  i16 i = 0;
-  int found = find_first(k, "*.*", kSearchMask, rec);
-  while (found == 0) {
-    fill_entry(p.file_table[i], rec);
-    if (++i >= Panel::kScanLimit) break;
-    found = find_next(k, rec);
+  p.scan_record = FindRecord{};
+  p.scan_found = find_first(k, "*.*", kSearchMask, p.scan_record);
+  p.scan_open = true;
+}
+
+// Fills entries until the table holds `until` of them or the directory ends;
+// the entry at the limit of the table is never asked for.
+void read_entries(PanelScreen& k, int until) {
+  Panel& p = k.panel;
+  i16 i = p.file_count;
+  while (p.scan_found == 0 && i < until) {
+    fill_entry(p.file_table[i], p.scan_record);
+    if (++i >= Panel::kScanLimit) {
+      p.scan_found = -1;
+      break;
+    }
+    p.scan_found = find_next(k, p.scan_record);
   }
   p.file_count = i;
+  if (p.scan_found == 0) return;  // the rest at finish_scan
+  p.scan_open = false;
 
   if (p.cursor_row > p.file_count || p.cursor_row + p.page_top > p.file_count + 1) {
     p.cursor_row = 0;
     p.cursor_index = 0;
     p.page_top = 0;
   }
+}
+
+}  // namespace
+
+void scan_directory(PanelScreen& k) {
+  begin_scan(k);
+  read_entries(k, Panel::kScanLimit);
+}
+
+void scan_first_page(PanelScreen& k) {
+  begin_scan(k);
+  read_entries(k, k.panel.page_top + kPageRows + 1);
+}
+
+void finish_scan(PanelScreen& k) {
+  if (k.panel.scan_open) read_entries(k, Panel::kScanLimit);
 }
 
 }  // namespace kob

@@ -1,5 +1,6 @@
 #pragma once
 #include "host/api/input.h"
+#include "pc/printer_port.h"
 #include "platform/types.h"
 
 namespace kob {
@@ -12,6 +13,11 @@ constexpr u16 kVideoMode = 0x49;
 }  // namespace bios_data
 
 // The residency marker: a word that tells a second start the program already runs.
+// The printer status byte that printer_op returns.
+namespace printer_status {
+constexpr int kTimeOut = pc::PrinterPort::kTimeOut;
+}  // namespace printer_status
+
 namespace residency {
 constexpr u16 kSegment = 0x45;
 constexpr u16 kOffset = 0x45;

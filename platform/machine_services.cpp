@@ -96,6 +96,11 @@ int printer_op(Platform& pf, int command, int byte, int port) {
     case 1:
       if (pf.host.printer) pf.host.printer->initialize();
       pf.printer_job.open = true;
+      [[fallthrough]];
+    case 2:
+      // Asked of the host at the start of a job and on request, not per byte.
+      pf.pc.lpt1.status =
+          !pf.host.printer || pf.host.printer->ready() ? pc::PrinterPort::kReady : pc::PrinterPort::kAbsent;
       break;
     default:
       break;

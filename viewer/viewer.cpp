@@ -3,6 +3,7 @@
 
 #include "panel/entry_check.h"
 #include "panel/selection.h"
+#include "platform/bios_data.h"
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "ui/dialog.h"
@@ -118,16 +119,27 @@ void view_file(ViewerScreen& k) {
   }
   ViewerState& v = k.viewer;
   start_page(k);
-  Stream* s = open_stream(k, k.panel.file_table[k.panel.cursor_index].name, "rb");
-  // Nothing to read means nothing to print either: no empty job.
-  if (s && v.print_mode == 1) printer_op(k, 1, 0, 0);
+  const char* name = k.panel.file_table[k.panel.cursor_index].name;
+  Stream* s = open_stream(k, name, "rb");
+  if (!s) {
+    // An empty page would pass for an empty file: say why there is nothing,
+    // as DOS does (an entry that is there but cannot be opened is denied),
+    // and print nothing.
+    move_cursor(k, 1, 1);
+    console_puts(k, get_attributes(k, name) >= 0 ? "Access denied" : "File not found");
+    read_full_key(k);
+    v.print_mode = 0;
+    clear_window(k);
+    return;
+  }
+  if (v.print_mode == 1) printer_op(k, 1, 0, 0);
   int cell = 0, column = 1;
   v.page_number = 0;
   v.page_end_pos = 0;
   v.page_end_host = 0;
   v.print_length = 0;
 
-  while (s && !stream_eof(s)) {
+  while (!stream_eof(s)) {
     int c = stream_getc(k, s);
     if (c < 0) break;
     if (v.print_mode == 1 && v.print_length < int(sizeof v.print_buffer)) v.print_buffer[v.print_length++] = u8(c);
@@ -155,7 +167,7 @@ void view_file(ViewerScreen& k) {
     ++cell;
   }
 
-  if (s) close_stream(k, s);
+  close_stream(k, s);
   restore_rect(k, 1, 3, 80, 24, v.page_buffer);
   show_status(k);
   if (v.print_mode == 1)
@@ -173,9 +185,18 @@ bool print_cmd(ViewerScreen& k) {
   dialog_line(k, 2, "<ENTER> PRINT.");
   dialog_line(k, 3, "<ESC> EXIT.");
   const int answer = wait_choice(k);
+  // Paging on as if printing, with nothing to print on, would pass for printing.
+  const bool no_printer = answer == kEnter && (printer_op(k, 2, 0, 0) & printer_status::kTimeOut) != 0;
+  if (no_printer) {
+    beep(k, 100, 4);
+    clear_window(k);
+    dialog_line(k, 1, "PRINTER NOT READY !");
+    dialog_line(k, 3, "<ESC> EXIT.");
+    wait_choice(k);
+  }
   set_window(k, 1, 1, 80, 25);
   close_dialog(k);
-  if (answer != kEnter) return false;
+  if (answer != kEnter || no_printer) return false;
   if (!entry_unchanged(k, k.panel.file_table[k.panel.cursor_index], false)) return true;  // read the list again
   k.viewer.print_mode = 1;
   view_file(k);

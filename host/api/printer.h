@@ -10,6 +10,9 @@ class Printer {
   virtual void initialize() = 0;
   virtual void print(uint8_t byte) = 0;
   virtual void end_job() = 0;
+  // False when a job would reach no printer: none is set up, or the one set
+  // up cannot be reached now.
+  virtual bool ready() = 0;
 };
 
 }  // namespace host

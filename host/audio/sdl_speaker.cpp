@@ -1,10 +1,8 @@
 // The speaker as a square wave queued on an SDL audio device.
 #include "host/audio/sdl_speaker.h"
 
+#include "host/common/quiet_stderr.h"
 #include "host/sdl/sdl_library.h"
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,32 +10,6 @@
 
 namespace host::audio {
 namespace {
-
-// Audio libraries report a missing sound card on stderr, which is the screen
-// while the program runs; hold it off while the device is looked for.
-class QuietStderr {
- public:
-  QuietStderr() {
-    if (!isatty(STDERR_FILENO)) return;
-    int null_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (null_fd < 0) return;
-    fflush(stderr);
-    saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
-    if (saved_ >= 0) dup2(null_fd, STDERR_FILENO);
-    close(null_fd);
-  }
-  ~QuietStderr() {
-    if (saved_ < 0) return;
-    fflush(stderr);
-    dup2(saved_, STDERR_FILENO);
-    close(saved_);
-  }
-  QuietStderr(const QuietStderr&) = delete;
-  QuietStderr& operator=(const QuietStderr&) = delete;
-
- private:
-  int saved_ = -1;
-};
 
 void no_log(void*, int, SDL_LogPriority, const char*) {}
 
@@ -67,7 +39,7 @@ bool SdlSpeaker::open_device() {
   failed_ = true;  // until the device is there
   sdl_ = sdl::library();
   if (!sdl_) return false;
-  QuietStderr quiet;
+  common::QuietStderr quiet;
   sdl_->SDL_LogSetOutputFunction(no_log, nullptr);
   // The terminal binding owns SIGINT and SIGTERM.
   sdl_->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -93,6 +65,7 @@ bool SdlSpeaker::open_device() {
 
 void SdlSpeaker::close_device() {
   if (!device_) return;
+  common::QuietStderr quiet;  // a sound server that went away says so here
   sdl_->SDL_CloseAudioDevice(device_);
   sdl_->SDL_QuitSubSystem(SDL_INIT_AUDIO);
   device_ = 0;

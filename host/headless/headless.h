@@ -100,7 +100,9 @@ class Printer final : public host::Printer {
     jobs.back().push_back(char(b));
   }
   void end_job() override { ++ended; }
+  bool ready() override { return present; }
   std::vector<std::string> jobs;
+  bool present = true;
   int ended = 0;
 };
 

@@ -109,6 +109,17 @@ void Spooler::end_job() {
   reap_children(0);
 }
 
+bool Spooler::ready() {
+  if (setting_.empty()) return !common::find_on_path("lp", common::PathDirs::AbsoluteOnly).empty();
+  if (setting_[0] == '|') return true;  // the user's command answers for itself
+  if (access(setting_.c_str(), W_OK) == 0) return true;
+  if (errno != ENOENT) return false;
+  // A file not there yet is made in its directory.
+  const size_t slash = setting_.rfind('/');
+  const std::string dir = slash == 0 ? "/" : setting_.substr(0, slash);
+  return access(dir.c_str(), W_OK | X_OK) == 0;
+}
+
 void Spooler::start_job() {
   started_ = true;
   if (setting_.empty()) {

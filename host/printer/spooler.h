@@ -23,6 +23,7 @@ class Spooler final : public Printer {
   void initialize() override;
   void print(uint8_t byte) override;
   void end_job() override;
+  bool ready() override;
 
  private:
   void start_job();

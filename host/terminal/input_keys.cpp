@@ -8,6 +8,11 @@
 #include "host/terminal/sequence_params.h"
 
 namespace host::terminal {
+
+using pc_keyboard::ModifierEvent;
+using pc_keyboard::ModifierKey;
+using pc_keyboard::ModifierStep;
+
 namespace {
 
 // Control characters arrive as keys, never as typed text.
@@ -327,7 +332,7 @@ bool InputParser::stand_in_for_alt(uint8_t c, Events& out) {
 }
 
 void InputParser::modifier(ModifierEvent e, Events& out) {
-  ModifierStep step = next(modifiers_, e);
+  ModifierStep step = pc_keyboard::next(modifiers_, e);
   modifiers_ = step.state;
   if (step.change) out.push_back(*step.change);
 }

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "host/api/input.h"
+#include "host/pc_keyboard/modifier_state.h"
 #include "host/terminal/keys.h"
-#include "host/terminal/modifier_state.h"
 
 namespace host::terminal {
 
@@ -76,7 +76,7 @@ class InputParser {
   bool stand_in_for(Key k, uint8_t mods, Events& out);
   bool stand_in_for_alt(uint8_t c, Events& out);
   void tap(uint8_t bit, Events& out);
-  void modifier(ModifierEvent e, Events& out);
+  void modifier(pc_keyboard::ModifierEvent e, Events& out);
 
   std::string buf_;
   int waited_ms_ = 0;
@@ -85,7 +85,7 @@ class InputParser {
   int kitty_flags_reply_ = -1;
   bool da1_seen_ = false, kitty_before_da1_ = false;
   int sync_reply_ = -1;
-  ModifierState modifiers_;
+  pc_keyboard::ModifierState modifiers_;
   int last_button_ = -1;
   // What a sequence cut off for its length may still hold before its final
   // byte: whole or in pieces, the bytes must read the same.

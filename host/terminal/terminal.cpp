@@ -39,8 +39,17 @@ constexpr const char* kPlainConsoleCursor = "\x1b[0m\x1b[?0c";
 constexpr const char* kCursorRestore = "\x1b[?2026l\x1b[0m\x1b[0 q\x1b[?25h";
 constexpr const char* kConsoleCursorRestore = "\x1b[0m\x1b[?0c\x1b[?25h";
 
-// The PC's screen until a frame tells otherwise.
-constexpr int kPcCols = 80, kPcRows = 25;
+// Every mode a program started from here may leave behind, as a shell
+// wants it: no mouse reports (X10, normal, button, any motion; UTF-8, SGR
+// and urxvt coordinates), no focus reports, no bracketed paste, normal
+// cursor keys, the main screen (1047, not 1049: that would move the cursor
+// to where some program once saved it); a numeric keypad, no kitty keyboard
+// flags on the current screen, ASCII in G0 and G0 in use. Then the cursor
+// as the terminal has it, shown.
+constexpr const char* kModesOff =
+    "\x1b[?1;9;1000;1002;1003;1005;1006;1015;1004;2004;1047l\x1b>\x1b[=0;1u\x1b(B\x0f";
+constexpr const char* kCursorShown = "\x1b[0 q\x1b[?25h";
+constexpr const char* kConsoleCursorShown = "\x1b[?0c\x1b[?25h";
 
 // At the end, how long replies to the queries may still take to come in.
 constexpr int kLastRepliesMs = 200, kLastRepliesStepMs = 20;
@@ -87,6 +96,10 @@ void Terminal::take_first_time() {
 
 void Terminal::take_input(bool with_kitty) {
   if (input_taken_) return;
+  // Whatever ran on the terminal before (a child, or the shell while we
+  // were stopped) may have left modes on; they go now and on every way out.
+  const std::string off = std::string(kModesOff) + (caps_.cursor_shape ? kCursorShown : kConsoleCursorShown);
+  undo::push(Undo::Modes, off.c_str(), off.c_str());
   undo::enter_raw_mode();
   undo::push(Undo::Focus, kFocusOn, kFocusOff);
   undo::push(Undo::Meta, kMetaEscOn, kMetaEscOff);
@@ -125,17 +138,12 @@ void Terminal::present(const Frame& frame) {
   take_first_time();
   take_back_after_stop();
   take_screen();
-  size_t n = size_t(frame.cols) * size_t(frame.rows) * 2;
-  last_cells_.assign(frame.cells, frame.cells + n);
-  last_frame_ = frame;
-  last_frame_.cells = last_cells_.data();
-  have_frame_ = true;
   report_mouse(frame.mouse_col >= 0);
   out_buf_.clear();
   // A new title goes out with the frame that moved the bar: one write a key.
   if (title_pending_ && undo::has(Undo::Title)) out_buf_ += title_sequence(title_);
   title_pending_ = false;
-  renderer_.render(last_frame_, out_buf_);
+  renderer_.render(frame, out_buf_);
   write_str(out_fd_, out_buf_);
 }
 
@@ -148,9 +156,9 @@ void Terminal::report_mouse(bool on) {
 }
 
 void Terminal::redraw() {
-  if (!screen_taken_ || !have_frame_) return;
+  if (!screen_taken_ || !renderer_.has_frame()) return;
   out_buf_.clear();
-  renderer_.render(last_frame_, out_buf_);
+  renderer_.redraw(out_buf_);
   write_str(out_fd_, out_buf_);
 }
 
@@ -161,13 +169,13 @@ void Terminal::suspend() {
   undo::undo_all();
   input_taken_ = screen_taken_ = false;
   pending_.clear();
-  if (!have_frame_) return;
+  if (!renderer_.has_frame()) return;
   Capabilities plain = caps_;
   plain.sync_output = false;
   Renderer text(plain);
   winsize ws{};
   if (ioctl(out_fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) text.set_size(ws.ws_col, ws.ws_row);
-  Frame f = last_frame_;
+  Frame f = renderer_.last_frame();
   f.rows = std::min(f.rows, f.cursor_row + 1);
   f.mouse_col = f.mouse_row = -1;
   f.cursor_hidden = false;
@@ -181,7 +189,7 @@ void Terminal::suspend() {
 void Terminal::resume() {
   if (!taken_) return;
   take_input(true);
-  if (have_frame_) report_mouse(last_frame_.mouse_col >= 0);
+  if (renderer_.has_frame()) report_mouse(renderer_.last_frame().mouse_col >= 0);
   last_time_ = Clock::now();
 }
 
@@ -304,7 +312,7 @@ void Terminal::take_back_after_stop() {
   undo::undo_all();
   input_taken_ = screen_taken_ = false;
   if (input) take_input(true);
-  if (input && have_frame_) report_mouse(last_frame_.mouse_col >= 0);
+  if (input && renderer_.has_frame()) report_mouse(renderer_.last_frame().mouse_col >= 0);
   if (screen) {
     take_screen();
     redraw();
@@ -314,8 +322,9 @@ void Terminal::take_back_after_stop() {
 // Terminal cells to screen cells, through the offset of a centred screen;
 // while the notice stands in for the screen there is nothing to point at.
 void Terminal::map_mouse(std::vector<InputEvent>& events) const {
-  int cols = have_frame_ ? last_frame_.cols : kPcCols, rows = have_frame_ ? last_frame_.rows : kPcRows;
-  Layout layout = layout_for(renderer_.cols(), renderer_.rows(), cols, rows);
+  const bool known = renderer_.has_frame();
+  int cols = known ? renderer_.last_frame().cols : kPcCols, rows = known ? renderer_.last_frame().rows : kPcRows;
+  Layout layout = renderer_.layout();
   auto is_mouse = [](const InputEvent& e) { return e.kind == InputEvent::Kind::Mouse; };
   if (!layout.fits) {
     events.erase(std::remove_if(events.begin(), events.end(), is_mouse), events.end());

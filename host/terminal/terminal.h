@@ -67,9 +67,6 @@ class Terminal final : public Display, public Input {
   Probe probe_;
   std::deque<InputEvent> pending_;
   std::vector<InputEvent> scratch_;
-  std::vector<uint8_t> last_cells_;
-  Frame last_frame_;
-  bool have_frame_ = false;
   bool taken_ = false, input_taken_ = false, screen_taken_ = false;
   Clock::time_point last_time_;
   std::string out_buf_;

@@ -4,9 +4,8 @@
 
 namespace host::terminal {
 
-// The bytes that set the terminal's title to text (UTF-8). A host name may
-// hold any byte: control characters, C1 codes and broken UTF-8 become '?',
-// so that a name can never end the title and speak to the terminal.
+// The bytes that set the terminal's title to text (UTF-8), shown as
+// common::shown_text shows it: a host name may hold any byte.
 std::string title_sequence(std::string_view text);
 
 }  // namespace host::terminal

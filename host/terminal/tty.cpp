@@ -17,7 +17,7 @@ namespace {
 
 struct Entry {
   Undo tag;
-  char bytes[72];
+  char bytes[128];
 };
 
 constexpr int kMaxEntries = 16;

@@ -7,7 +7,7 @@ namespace host::terminal {
 // undos run in reverse on every way out: normal end, a hand-over to a child,
 // a fatal signal. The stack lives in static storage so that a signal
 // handler can run it (write and tcsetattr only).
-enum class Undo : unsigned char { Termios, Mouse, Focus, Meta, AltScreen, Cursor, Kitty, Title };
+enum class Undo : unsigned char { Modes, Termios, Mouse, Focus, Meta, AltScreen, Cursor, Kitty, Title };
 
 namespace undo {
 

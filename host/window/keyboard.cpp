@@ -5,8 +5,6 @@
 namespace host::window {
 namespace {
 
-enum DownBit : uint8_t { kLeftCtrlKey = 1, kRightCtrlKey = 2, kLeftAltKey = 4, kRightAltKey = 8 };
-
 struct NamedKey {
   SDL_Keycode sym;
   Key key;
@@ -29,6 +27,29 @@ constexpr NamedKey kKeypad[] = {
     {SDLK_KP_3, Key::PgDn}, {SDLK_KP_0, Key::Insert},       {SDLK_KP_PERIOD, Key::Delete},
 };
 
+struct NamedModifier {
+  SDL_Keycode sym;
+  ModifierKey key;
+};
+
+constexpr NamedModifier kModifiers[] = {
+    {SDLK_LSHIFT, ModifierKey::LeftShift}, {SDLK_RSHIFT, ModifierKey::RightShift},
+    {SDLK_LCTRL, ModifierKey::LeftCtrl},   {SDLK_RCTRL, ModifierKey::RightCtrl},
+    {SDLK_LALT, ModifierKey::LeftAlt},     {SDLK_RALT, ModifierKey::RightAlt},
+};
+
+const NamedModifier* modifier_of(SDL_Keycode sym) {
+  for (const NamedModifier& m : kModifiers)
+    if (m.sym == sym) return &m;
+  return nullptr;
+}
+
+// Right Alt alone of the Ctrl and Alt keys: AltGr where the layout has one.
+bool only_right_alt(const ModifierState& m) {
+  return m.down(ModifierKey::RightAlt) && !m.down(ModifierKey::LeftAlt) && !m.down(ModifierKey::LeftCtrl) &&
+         !m.down(ModifierKey::RightCtrl);
+}
+
 Key named(SDL_Keycode sym, bool num_lock) {
   for (const NamedKey& k : kNamed)
     if (k.sym == sym) return k.key;
@@ -41,37 +62,28 @@ Key named(SDL_Keycode sym, bool num_lock) {
 }  // namespace
 
 uint8_t Keyboard::mods() const {
+  const uint8_t held = modifiers_.held();
   uint8_t m = 0;
-  if (held_ & (kLeftShift | kRightShift)) m |= kModShift;
-  if (held_ & kCtrl) m |= kModCtrl;
-  if (held_ & kAlt) m |= kModAlt;
+  if (held & (kLeftShift | kRightShift)) m |= kModShift;
+  if (held & kCtrl) m |= kModCtrl;
+  if (held & kAlt) m |= kModAlt;
   return m;
 }
 
 // Each bit on its own, so that the program sees every change.
-void Keyboard::change_held(uint8_t now, std::vector<InputEvent>& out) {
-  uint8_t set = uint8_t(now & ~held_), clear = uint8_t(held_ & ~now);
+void Keyboard::step(ModifierEvent event, std::vector<InputEvent>& out) {
+  pc_keyboard::ModifierStep s = pc_keyboard::next(modifiers_, event);
+  modifiers_ = s.state;
+  if (!s.change) return;
   for (uint8_t bit = 1; bit; bit = uint8_t(bit << 1)) {
-    if (set & bit) out.push_back(InputEvent::shift(bit, 0));
-    if (clear & bit) out.push_back(InputEvent::shift(0, bit));
+    if (s.change->set & bit) out.push_back(InputEvent::shift(bit, 0));
+    if (s.change->clear & bit) out.push_back(InputEvent::shift(0, bit));
   }
-  held_ = now;
 }
 
 void Keyboard::key(SDL_Keycode sym, bool down, bool repeat, std::vector<InputEvent>& out) {
-  uint8_t shift_bit = sym == SDLK_LSHIFT ? kLeftShift : sym == SDLK_RSHIFT ? kRightShift : 0;
-  if (shift_bit) {
-    change_held(down ? uint8_t(held_ | shift_bit) : uint8_t(held_ & ~shift_bit), out);
-    return;
-  }
-  uint8_t key_bit = sym == SDLK_LCTRL ? kLeftCtrlKey : sym == SDLK_RCTRL ? kRightCtrlKey
-                  : sym == SDLK_LALT ? kLeftAltKey : sym == SDLK_RALT ? kRightAltKey : 0;
-  if (key_bit) {
-    down_ = down ? uint8_t(down_ | key_bit) : uint8_t(down_ & ~key_bit);
-    uint8_t now = held_ & ~(kCtrl | kAlt);
-    if (down_ & (kLeftCtrlKey | kRightCtrlKey)) now |= kCtrl;
-    if (down_ & (kLeftAltKey | kRightAltKey)) now |= kAlt;
-    change_held(now, out);
+  if (const NamedModifier* m = modifier_of(sym)) {
+    step(down ? ModifierEvent::press(m->key) : ModifierEvent::release(m->key), out);
     return;
   }
   uint8_t lock = sym == SDLK_CAPSLOCK ? kCapsLock : sym == SDLK_NUMLOCKCLEAR ? kNumLock : sym == SDLK_SCROLLLOCK ? kScrollLock : 0;
@@ -94,7 +106,7 @@ void Keyboard::key(SDL_Keycode sym, bool down, bool repeat, std::vector<InputEve
     flush(out);
     BiosKey b = bios_char(uint8_t(sym), m & (kModCtrl | kModAlt));
     if (!b.valid()) return;
-    if (down_ == kRightAltKey) {
+    if (only_right_alt(modifiers_)) {
       chord_waiting_ = true;
       chord_sym_ = sym;
       chord_ = InputEvent::key(b.ch, b.scan);
@@ -118,7 +130,7 @@ void Keyboard::text(const char* utf8, std::vector<InputEvent>& out) {
       out.push_back(chord_);
       return;
     }
-  } else if (held_ & (kCtrl | kAlt)) {
+  } else if (modifiers_.held() & (kCtrl | kAlt)) {
     // Ctrl and Alt chords were keys already (some layouts still send their text).
     return;
   }
@@ -143,9 +155,6 @@ void Keyboard::sync_locks(bool caps, bool num, bool scroll, std::vector<InputEve
   locks_ = now;
 }
 
-void Keyboard::release_all(std::vector<InputEvent>& out) {
-  down_ = 0;
-  change_held(0, out);
-}
+void Keyboard::release_all(std::vector<InputEvent>& out) { step(ModifierEvent::focus_out(), out); }
 
 }  // namespace host::window

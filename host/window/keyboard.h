@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/api/input.h"
+#include "host/pc_keyboard/modifier_state.h"
 
 namespace host::window {
 
@@ -26,15 +27,14 @@ class Keyboard {
   // All keys let go (the focus left the window while they were held).
   void release_all(std::vector<InputEvent>& out);
 
-  uint8_t held() const { return held_; }
+  uint8_t held() const { return modifiers_.held(); }
 
  private:
   uint8_t mods() const;
-  void change_held(uint8_t now, std::vector<InputEvent>& out);
+  void step(pc_keyboard::ModifierEvent event, std::vector<InputEvent>& out);
 
-  uint8_t held_ = 0;   // shift-state bits of the keys held
-  uint8_t down_ = 0;   // which Ctrl and Alt keys are down
-  uint8_t locks_ = 0;  // lock bits as last given
+  pc_keyboard::ModifierState modifiers_;  // the modifier keys down
+  uint8_t locks_ = 0;                     // lock bits as last given
   // A right-Alt chord waits for the layout's text: where right Alt is AltGr
   // (it types '@' with Q) the text wins, else the chord.
   bool chord_waiting_ = false;

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/common/quiet_stderr.h"
 #include "host/common/shift_pacing.h"
+#include "host/common/shown_text.h"
 #include "host/sdl/sdl_library.h"
 #include "host/window/child_screen.h"
 
@@ -18,6 +20,8 @@ constexpr const char* kFontDir = "/usr/share/consolefonts";
 // The VGA cursor blinks at about 4 Hz, blinking characters at half that.
 constexpr int kPhaseMs = 125;
 
+void no_log(void*, int, SDL_LogPriority, const char*) {}
+
 }  // namespace
 
 Window::Window(const Settings& settings) : driver_asked_(!settings.video_driver.empty()) {}
@@ -25,6 +29,7 @@ Window::Window(const Settings& settings) : driver_asked_(!settings.video_driver.
 Window::~Window() {
   close_child();
   if (!sdl_) return;
+  common::QuietStderr quiet;
   if (screen_surface_) sdl_->SDL_FreeSurface(screen_surface_);
   if (window_) sdl_->SDL_DestroyWindow(window_);
   sdl_->SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -35,6 +40,10 @@ bool Window::open(std::string& error) {
   screen_ = std::make_unique<TextScreen>(fonts_);
   sdl_ = sdl::library();
   if (!sdl_) return error = "cannot load libSDL2-2.0.so.0", false;
+  // What the display's libraries miss is not news on the terminal; what
+  // matters comes back in SDL's error, which the caller reports.
+  common::QuietStderr quiet;
+  sdl_->SDL_LogSetOutputFunction(no_log, nullptr);
   // The program ends itself on its signals, and a file manager lets the screen saver be.
   sdl_->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   sdl_->SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -286,7 +295,8 @@ bool Window::read_pixels(std::vector<uint32_t>& out, int& w, int& h) {
 
 void Window::set_title(const std::string& title) {
   if (!window_) return;
-  sdl_->SDL_SetWindowTitle(window_, title.empty() ? "KOB" : ("KOB - " + title).c_str());
+  // A host name: shown as the terminal's title shows it, never as another.
+  sdl_->SDL_SetWindowTitle(window_, title.empty() ? "KOB" : ("KOB - " + common::shown_text(title)).c_str());
 }
 
 }  // namespace host::window

@@ -38,6 +38,7 @@ struct RunState {
   int drive = -1;
   std::string memo_dir;
   bool cursor_hidden = false;
+  std::string title;
 };
 
 // The script's input, looked at before the first poll.
@@ -71,7 +72,7 @@ class EntryTest : public ::testing::Test {
     m.drives = std::make_unique<host::dosfs::Drives>(config);
     dos = std::make_unique<RecordingDos>(*m.drives);
     probe = std::make_unique<ProbeInput>(m.hw.input, [this] { look(); });
-    host::Bindings b = m.hw.bindings(dos.get());
+    host::Bindings b = m.hw.bindings(dos.get(), m.drives.get());
     b.input = probe.get();
     m.kob = std::make_unique<Kob>(b);
   }
@@ -85,6 +86,7 @@ class EntryTest : public ::testing::Test {
     seen.drive = get_drive(k());
     seen.memo_dir = k().app.memo_dir;
     seen.cursor_hidden = k().pc.video.cursor_hidden();
+    seen.title = m.hw.display.title;
     // A drive change during the run: the end of the run must undo it.
     set_drive(k(), seen.drive == 0 ? 1 : 0);
   }
@@ -191,6 +193,25 @@ TEST_F(EntryTest, StartUpLeavesTheKeyboardFlagsAndMemorizedDirectory) {
   EXPECT_TRUE(seen.cursor_hidden);
   EXPECT_STREQ(k().panel.current_dir, "C:\\WORK");
   EXPECT_EQ(k().panel.file_count, 3);  // ".", ".." and SUB
+}
+
+// The loop draws the bar after the first key; the title does not wait for it.
+TEST_F(EntryTest, TheTitleNamesTheSelectionFromTheFirstScreen) {
+  m.disk.mkdir("WORK/SUB");
+  ASSERT_EQ(change_dir(k(), "WORK"), 0);
+  m.script({keys::esc()});
+  EXPECT_EQ(run({}), 0);
+  ASSERT_TRUE(seen.reached);
+  EXPECT_EQ(seen.title, m.disk.path());  // the bar's row: _____DOWN, which leads up
+}
+
+TEST_F(EntryTest, AtARootTheTitleNamesTheSelectedFileFromTheFirstScreen) {
+  m.disk.write("a long name.txt");
+  m.disk.write("b long name.txt");
+  m.script({keys::esc()});
+  EXPECT_EQ(run({}), 0);
+  ASSERT_TRUE(seen.reached);
+  EXPECT_EQ(seen.title, m.disk.path() + "/b long name.txt");  // No:2, as a subdirectory's _____DOWN
 }
 
 TEST_F(EntryTest, EndOfRunRestoresWhatThePartsPutBack) {

@@ -259,6 +259,9 @@ TEST(FileCommandsTest, CopyCommandText) {
   }
 }
 
+// The labels are asked about, so that the Esc that leaves the question stays
+// in the dialog; confirmed, they still touch nothing, not even a host file
+// that carries their text.
 TEST(FileCommandsTest, TheLabelsAndPlacesOutsideTheTableAreNeverActedOn) {
   const Command cmds[] = {delete_cmd, rename_cmd, rmdir_cmd, copy_cmd};
   struct Place {
@@ -288,7 +291,11 @@ TEST(FileCommandsTest, TheLabelsAndPlacesOutsideTheTableAreNeverActedOn) {
       cmd(m.k());
       EXPECT_EQ(disk_state(m.disk), disk_before);
       EXPECT_TRUE(m.hw.interpreter.lines.empty());
-      EXPECT_TRUE(m.hw.audio.tones.empty()) << "nothing is asked";
+      if (place.label) {
+        EXPECT_EQ(m.hw.audio.tones.size(), 1u) << "the question is asked";
+      } else {
+        EXPECT_TRUE(m.hw.audio.tones.empty()) << "nothing is asked";
+      }
       if (cmd != copy_cmd) {
         EXPECT_EQ(dialog_area(m), before);
       }

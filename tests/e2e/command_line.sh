@@ -15,6 +15,9 @@ answer() {  # word, then a line the answer must hold
 answer --version "KOB 3.0"
 answer --help "Usage: kob [ON | A: | B: | C: | D:]"
 grep -qF "KOB_DISPLAY" "$WORK/out" || fail "--help names no settings"
+for chord in "Alt+R or Ctrl+Right" "Alt+L or Ctrl+Left" "Alt+C or Ctrl+Up" "Alt+A or Ctrl+Down" "Ctrl+Space or Alt+M"; do
+  grep -qF -- "$chord" "$WORK/out" || fail "--help lacks the chord $chord"
+done
 # Through a real pipe as well, as `kob --help | less` has it.
 "$KOB" --help </dev/null | grep -qF "kob --help | --version" || fail "--help gave nothing on a pipe"
 echo "PASS"

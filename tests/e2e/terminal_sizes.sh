@@ -29,7 +29,7 @@ wait_until "the title did not follow the bar" moved
 
 # Too small: one centred line says so; large enough again: the whole screen.
 tm resize-window -t sizes -x 70 -y 20
-wait_for "KOB needs 80 x 25 characters; this terminal has 70 x 20"
+wait_for "KOB needs 80 x 24 characters; this terminal has 70 x 20. Esc ends KOB"
 hides "REPORT~1.DOC" || fail "the screen shows beside the notice"
 tm resize-window -t sizes -x 80 -y 25
 wait_gone "KOB needs"

@@ -28,7 +28,7 @@ struct LoopSession {
     screen_init(k());
     get_cwd(k(), k().app.memo_dir, sizeof k().app.memo_dir);
     draw_main_screen(k());
-    scan_directory(k());
+    scan_first_page(k());
     draw_list(k());
   }
 

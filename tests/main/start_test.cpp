@@ -103,8 +103,7 @@ std::string source_file(const char* name) {
 }
 
 // The usage, the README and the manual are edited apart: each must still name
-// every setting, and the two long documents every chord that stands in for a
-// gesture.
+// every setting and every chord that stands in for a gesture.
 TEST(Start, UsageReadmeAndManualNameTheSameSettingsAndChords) {
   const std::string readme = source_file("README.md"), manual = source_file("docs/kob.1");
   ASSERT_FALSE(readme.empty());
@@ -118,6 +117,7 @@ TEST(Start, UsageReadmeAndManualNameTheSameSettingsAndChords) {
   }
   for (const char* chord : {"Alt+R", "Ctrl+Right", "Alt+L", "Ctrl+Left", "Alt+C", "Ctrl+Up", "Alt+A", "Ctrl+Down",
                             "Ctrl+Space", "Alt+M"}) {
+    EXPECT_NE(usage.find(chord), std::string::npos) << "the usage lacks " << chord;
     EXPECT_NE(readme.find(chord), std::string::npos) << "README lacks " << chord;
     EXPECT_NE(manual.find(chord), std::string::npos) << "the manual lacks " << chord;
   }

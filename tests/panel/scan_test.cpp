@@ -122,17 +122,52 @@ TEST_F(ScanListedTest, OnlyTheDirectorysOwnEntriesGetTheSpecialLabels) {
   }
 }
 
-TEST_F(ScanListedTest, FillsAtMost349EntriesAndStopsReading) {
-  for (int n : {349, 500}) {
+// The table reaches as far as the 16-bit counters do; past that the scan
+// stops asking, and the last element stays empty.
+TEST_F(ScanListedTest, FillsEveryEntryUpToTheCountersLimitAndStopsReading) {
+  struct Case {
+    int given, count, calls;
+  } cases[] = {{349, 349, 350}, {500, 500, 501}, {32766, 32766, 32767}, {32767, 32767, 32767}, {40000, 32767, 32767}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given);
     dos.records.clear();
     dos.find_calls = 0;
-    give(n);
+    give(c.given);
     scan_directory(k());
-    EXPECT_EQ(p().file_count, 349) << n;
-    EXPECT_EQ(dos.find_calls, 349) << n;  // no entry is read past the limit
-    EXPECT_STREQ(p().file_table[348].name, "F348");
-    EXPECT_STREQ(p().file_table[349].name, "");
+    EXPECT_EQ(p().file_count, c.count);
+    EXPECT_EQ(dos.find_calls, c.calls);  // none past the limit
+    char last[13];
+    std::snprintf(last, sizeof last, "F%03d", c.count - 1);
+    EXPECT_STREQ(p().file_table[c.count - 1].name, last);
+    EXPECT_STREQ(p().file_table[c.count].name, "");
+    EXPECT_STREQ(p().file_table[Panel::kTableSize - 1].name, "");
   }
+}
+
+// The first frame needs the first page and its preview row; the rest comes
+// after, and the table is then what one scan would have made.
+TEST_F(ScanListedTest, TheFirstPageFirstThenTheRest) {
+  give(100);
+  scan_first_page(k());
+  EXPECT_EQ(p().file_count, 21);
+  EXPECT_EQ(dos.find_calls, 22);  // the 22nd record is held, not lost
+  EXPECT_TRUE(p().scan_open);
+  finish_scan(k());
+  EXPECT_FALSE(p().scan_open);
+  ASSERT_EQ(p().file_count, 100);
+  for (int i : {0, 20, 21, 22, 99}) {
+    char name[13];
+    std::snprintf(name, sizeof name, "F%03d", i);
+    EXPECT_STREQ(p().file_table[i].name, name);
+    EXPECT_EQ(p().file_table[i].size, i);
+  }
+  finish_scan(k());  // nothing more to read
+  EXPECT_EQ(dos.find_calls, 101);
+
+  dos.records.resize(5);  // a short directory is whole at once
+  scan_first_page(k());
+  EXPECT_FALSE(p().scan_open);
+  EXPECT_EQ(p().file_count, 5);
 }
 
 TEST_F(ScanListedTest, RescanEmptiesWhatTheLastScanFilled) {
@@ -258,17 +293,18 @@ TEST_F(ScanDiskTest, AttributeTextsOfRealEntries) {
   EXPECT_EQ(l["ARCH"], "....");  // 48 is not in the table
 }
 
-TEST_F(ScanDiskTest, A500EntryDirectoryListsItsFirst349InOrder) {
+TEST_F(ScanDiskTest, A500EntryDirectoryListsEveryEntryInOrder) {
   for (int i = 0; i < 500; ++i) {
     char name[16];
     std::snprintf(name, sizeof name, "F%03d.TXT", i);
     m.disk.write(name);
   }
   scan_directory(k());
-  ASSERT_EQ(p().file_count, 349);
+  ASSERT_EQ(p().file_count, 500);
   EXPECT_STREQ(p().file_table[0].name, "F000.TXT");
-  EXPECT_STREQ(p().file_table[348].name, "F348.TXT");
-  EXPECT_STREQ(p().file_table[349].name, "");
+  EXPECT_STREQ(p().file_table[349].name, "F349.TXT");
+  EXPECT_STREQ(p().file_table[499].name, "F499.TXT");
+  EXPECT_STREQ(p().file_table[500].name, "");
 }
 
 TEST_F(ScanDiskTest, EmptyRootGivesAnEmptyListingOnRowZeroOfPageZero) {

@@ -173,18 +173,27 @@ TEST(ViewerTest, EscOnAFullPageEndsAtOnceAndClosesTheStream) {
   EXPECT_EQ(v.m.k().viewer.print_mode, 0);
 }
 
-TEST(ViewerTest, AnEntryThatCannotBeOpenedShowsAnEmptyPageAndReturnsAfterOneKey) {
-  for (const char* name : {"SUB", "_____DOWN", "GONE.TXT"}) {
+// Not an empty page, which would pass for an empty file: the reason, and one
+// key back to the list; nothing goes to the printer.
+TEST(ViewerTest, AnEntryThatCannotBeOpenedSaysWhyAndReturnsAfterOneKey) {
+  struct Case {
+    const char* name;
+    const char* message;
+  } cases[] = {{"SUB", "Access denied"}, {"_____DOWN", "File not found"}, {"GONE.TXT", "File not found"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     Viewing v("x");
     v.m.disk.mkdir("SUB");
-    v.select(name);
+    v.select(c.name);
     v.m.k().viewer.print_mode = 1;
-    EXPECT_FALSE(v.view({})) << name;
-    EXPECT_EQ(v.page_row(1), std::string(80, ' ')) << name;
-    EXPECT_EQ(v.status(), status_text(0, 0)) << name;
-    EXPECT_TRUE(v.view({keys::ch('x')})) << name;
-    EXPECT_TRUE(v.m.hw.printer.jobs.empty()) << name;
+    EXPECT_FALSE(v.view({}));
+    EXPECT_EQ(v.page_row(1), padded(c.message));
+    EXPECT_EQ(v.status(), std::string(51, ' '));
+    EXPECT_TRUE(v.view({keys::ch('x')}));
+    EXPECT_TRUE(v.m.hw.printer.jobs.empty());
     EXPECT_EQ(v.m.k().viewer.print_mode, 0);
+    EXPECT_FALSE(v.open_streams());
+    for (int r = 3; r <= 25; ++r) EXPECT_EQ(v.m.row(r), std::string(80, ' '));
   }
 }
 
@@ -290,6 +299,22 @@ TEST(PrintTest, TheDialogAsksAndOnlyEnterPrints) {
     EXPECT_EQ(after, before);
     EXPECT_TRUE(q.m.hw.audio.tones.empty());
   }
+}
+
+// With no printer behind LPT1 the command says so in its dialog instead of
+// paging through the file as if it printed.
+TEST(PrintTest, NoPrinterSaysSoAndShowsNothing) {
+  Printing p(letters(3000));
+  p.m.hw.printer.present = false;
+  EXPECT_FALSE(p.print({keys::enter(), Step::idle(1)}));
+  EXPECT_EQ(p.m.text(33, 13, 19), "PRINTER NOT READY !");
+  EXPECT_EQ(p.m.text(33, 15, 11), "<ESC> EXIT.");
+  Printing q(letters(3000));
+  q.m.hw.printer.present = false;
+  EXPECT_TRUE(q.print({keys::enter(), keys::esc()}));
+  EXPECT_FALSE(q.printed);
+  EXPECT_TRUE(q.jobs().empty());
+  EXPECT_EQ(q.m.k().viewer.print_mode, 0);
 }
 
 TEST(PrintTest, SendsExactlyTheFileBytesInOneJob) {

@@ -137,13 +137,37 @@ TEST(Spooler, WithoutASettingTheSystemsLpTakesTheJobIfThereIsOne) {
                                                "echo 'lp: complaint' >&2\n");
       chmod(lp.c_str(), c.executable ? 0755 : 0644);
     }
-    std::string output = with_path_and_output(dir.path() + "/bin", [] {
+    bool ready = false;
+    std::string output = with_path_and_output(dir.path() + "/bin", [&ready] {
       Spooler s("");
+      ready = s.ready();
       send_job(s, "page one\f");
     });
+    EXPECT_EQ(ready, c.executable) << "ready only with an lp to run";
     EXPECT_EQ(output, "") << "the command's own words must not reach the screen";
     auto spooled = contents_of(dir, "spool", c.executable ? 1 : 0, 0);
     EXPECT_EQ(spooled, c.executable ? std::vector<std::string>{"page one\f"} : std::vector<std::string>{});
+  }
+}
+
+// Ready says whether a job would reach anything, before one is sent.
+TEST(Spooler, AFileIsReadyWhereItCanBeWrittenOrMade) {
+  TempDir dir;
+  dir.write("lpt1.txt");
+  dir.mkdir("sub");
+  struct Case {
+    std::string setting;
+    bool ready;
+  } cases[] = {
+      {dir.path() + "/lpt1.txt", true},   {dir.path() + "/new.txt", true},
+      {dir.path() + "/gone/lpt1.txt", false}, {dir.path() + "/lpt1.txt/x", false},
+      {"|cat >/dev/null", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting);
+    Spooler s(c.setting);
+    EXPECT_EQ(s.ready(), c.ready);
+    EXPECT_FALSE(dir.exists("new.txt")) << "asking makes no file";
   }
 }
 

@@ -266,8 +266,8 @@ TEST(Renderer, SmallerTerminalShowsTheNoticeUntilTheScreenFits) {
   r.render(f, out);
   vt.write(out);
   ASSERT_EQ(vt.faults(), "");
-  const std::string notice = "KOB needs 80 x 25 characters; this terminal has 70 x 20";
-  EXPECT_EQ(row_text(vt, 70, 9), std::string(7, ' ') + notice + std::string(8, ' '));
+  const std::string notice = "KOB needs 80 x 24 characters; this terminal has 70 x 20. Esc ends KOB";
+  EXPECT_EQ(row_text(vt, 70, 9), notice + std::string(1, ' '));
   for (int row = 0; row < 20; ++row) {
     if (row == 9) continue;
     EXPECT_EQ(row_text(vt, 70, row), std::string(70, ' ')) << row;

@@ -4,12 +4,13 @@
 
 #include "host/api/input.h"
 
-namespace host::terminal {
+namespace host::pc_keyboard {
 
 // The bare modifier keys, each side on its own.
 enum class ModifierKey : uint8_t { LeftShift, RightShift, LeftCtrl, RightCtrl, LeftAlt, RightAlt };
 
-// Which modifier keys the terminal has told us are down. The BIOS keeps one
+// Which modifier keys are down, as the keyboard (a terminal's reports, a
+// window's key events) has told. The BIOS keeps one
 // bit per Shift key but one for both Ctrl and one for both Alt keys, so a
 // Ctrl or Alt bit drops only with the last of its keys.
 struct ModifierState {
@@ -21,17 +22,17 @@ struct ModifierState {
   bool operator==(const ModifierState&) const = default;
 };
 
-// What the terminal tells of the modifiers.
+// What a keyboard tells of the modifiers.
 struct ModifierEvent {
   enum class Kind : uint8_t {
     Press,     // a modifier key went down
     Release,   // ... and up
     Report,    // another key's event, with the modifiers held at that moment
-    FocusOut,  // the window lost the focus: releases elsewhere never reach us
+    FocusOut,  // the focus left us: releases elsewhere never reach us
   };
   Kind kind = Kind::Report;
   ModifierKey key = ModifierKey::LeftShift;  // Press and Release
-  uint8_t mods = 0;                          // Report: the terminal's Mod bits
+  uint8_t mods = 0;                          // Report: the Mod bits held
 
   static ModifierEvent press(ModifierKey k) { return {Kind::Press, k, 0}; }
   static ModifierEvent release(ModifierKey k) { return {Kind::Release, k, 0}; }
@@ -49,4 +50,4 @@ struct ModifierStep {
 // Pure: the state after the event and the shift-state change it makes.
 ModifierStep next(ModifierState state, ModifierEvent event);
 
-}  // namespace host::terminal
+}  // namespace host::pc_keyboard

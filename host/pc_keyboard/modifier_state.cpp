@@ -1,13 +1,13 @@
-#include "host/terminal/modifier_state.h"
+#include "host/pc_keyboard/modifier_state.h"
 
-#include "host/terminal/keys.h"
+#include "host/pc_keyboard/bios_keys.h"
 
-namespace host::terminal {
+namespace host::pc_keyboard {
 namespace {
 
 constexpr uint8_t bit(ModifierKey k) { return uint8_t(1u << uint8_t(k)); }
 
-// Each kind of modifier: its bit in a terminal's report, its two keys, and
+// Each kind of modifier: its bit in a report, its two keys, and
 // the shift-state bit each key raises.
 struct Kind {
   uint8_t mod;
@@ -62,4 +62,4 @@ ModifierStep next(ModifierState state, ModifierEvent event) {
   return step;
 }
 
-}  // namespace host::terminal
+}  // namespace host::pc_keyboard

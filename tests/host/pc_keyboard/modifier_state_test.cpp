@@ -1,12 +1,12 @@
-#include "host/terminal/modifier_state.h"
+#include "host/pc_keyboard/modifier_state.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "host/terminal/keys.h"
+#include "host/pc_keyboard/bios_keys.h"
 
-namespace host::terminal {
+namespace host::pc_keyboard {
 namespace {
 
 using K = ModifierKey;
@@ -152,4 +152,4 @@ TEST(ModifierState, EveryStateByEveryEvent) {
 }
 
 }  // namespace
-}  // namespace host::terminal
+}  // namespace host::pc_keyboard
