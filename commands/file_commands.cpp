@@ -72,8 +72,15 @@ void rename_cmd(PanelScreen& k) {
 void delete_cmd(PanelScreen& k) {
   const FileEntry* asked = asked_entry(k.panel);
   const FileEntry* e = acted_entry(k.panel);
-  if (asked && confirmed(k, false, "DELETE", asked->name, "<ENTER> DELETE File.") && e && entry_unchanged(k, *e, true))
-    delete_file(k, e->name);
+  if (asked && confirmed(k, false, "DELETE", asked->name, "<ENTER> DELETE File.") && e && entry_unchanged(k, *e, true) &&
+      delete_file(k, e->name) == kNoTrashEntry) {
+    // The user asked for the Trash and there is none here: the file is not
+    // deleted for good behind their back, and they are told so.
+    clear_window(k);
+    dialog_line(k, 1, "NO TRASH HERE: FILE KEPT.");
+    dialog_line(k, 2, "<ESC> Exit.");
+    wait_choice(k);
+  }
   close_dialog(k);
 }
 

@@ -23,6 +23,9 @@ constexpr Variable kVariables[] = {
     {"COMSPEC", &host::Settings::comspec},
     {"SHELL", &host::Settings::shell},
     {"TMPDIR", &host::Settings::temp_dir},
+    {"KOB_TRASH", &host::Settings::trash},
+    {"HOME", &host::Settings::home},
+    {"XDG_DATA_HOME", &host::Settings::data_home},
 };
 
 constexpr std::string_view kDrivePrefix = "KOB_DRIVE_";

@@ -18,7 +18,9 @@ int get_attributes(Platform& pf, const char* path);
 int file_id(Platform& pf, const char* path, FileId& id);
 int set_attributes(Platform& pf, const char* path, int attr);
 int rename_file(Platform& pf, const char* from, const char* to);
+// -1, or kNoTrashEntry: the file was to go to the Trash, none can take it, and it stays.
 int delete_file(Platform& pf, const char* path);
+using host::kNoTrashEntry;
 int make_dir(Platform& pf, const char* path);
 int remove_dir(Platform& pf, const char* path);
 int change_dir(Platform& pf, const char* path);

@@ -4,7 +4,7 @@ namespace kob {
 
 void show_selected_name(Platform& pf, const char* dos_name) {
   if (!pf.host.display || !pf.host.paths) return;
-  std::string path = dos_name[0] ? pf.host.paths->host_path(dos_name) : pf.host.paths->host_cwd();
+  std::string path = pf.host.paths->shown_path(dos_name);
   if (path.empty() || path == pf.title) return;
   pf.title = path;
   pf.host.display->set_title(path);

@@ -30,6 +30,11 @@ struct FatInfo {
   uint16_t bytes_per_sector = 0;
 };
 
+// DOS error 82, "cannot make directory entry", as a call gives it (negated)
+// where the program tells it from other failures: DELETE was to move the
+// file into the Trash, and no Trash can take it there; the file is kept.
+inline constexpr int kNoTrashEntry = -82;
+
 enum class StreamMode : uint8_t { ReadBinary, ReadWriteBinary, WriteText };
 
 // DOS drives and their files. Paths are DOS paths (drive letter, backslashes,
@@ -48,7 +53,7 @@ class DosFs {
   virtual int set_attributes(const char* path, uint16_t attr) = 0;
 
   virtual int rename_file(const char* from, const char* to) = 0;
-  virtual int delete_file(const char* path) = 0;
+  virtual int delete_file(const char* path) = 0;  // -1, or kNoTrashEntry
   virtual int make_dir(const char* path) = 0;
   virtual int remove_dir(const char* path) = 0;
   virtual int change_dir(const char* path) = 0;
@@ -62,6 +67,12 @@ class DosFs {
   virtual int open(const char* path, StreamMode mode) = 0;
   virtual int close(int handle) = 0;
   virtual int read_byte(int handle) = 0;  // 0..255, -1 at the end of the file
+  // Up to capacity bytes into buf: how many, 0 at the end, -1 on failure.
+  virtual int read_block(int handle, char* buf, int capacity) {
+    int n = 0;
+    for (int c; n < capacity && (c = read_byte(handle)) >= 0;) buf[n++] = char(c);
+    return n;
+  }
   virtual int write(int handle, const char* data, int length) = 0;
   virtual int64_t get_pos(int handle) = 0;
   virtual int set_pos(int handle, int64_t pos) = 0;

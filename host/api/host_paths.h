@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace host {
@@ -20,6 +21,9 @@ enum class TargetResult {
   Outside,  // it leads out of the drive
 };
 
+// What a drive's entries come from.
+enum class DriveKind : uint8_t { None, Directory, Archive, CdImage, FloppyImage, HardDiskImage };
+
 // The host files behind the DOS drives. Only bindings that hand those files
 // to host programs, main/ which wires them, and the platform for the
 // display's title use this: the program works through DosFs alone.
@@ -33,6 +37,14 @@ class HostPaths {
   // The file a DOS path names, to write. A name not there yet is created as
   // new_name when given (a host name), else under the path's last component.
   virtual TargetResult write_target(const char* dos_path, const std::string& new_name, WriteTarget& out) = 0;
+  // The path to show for a DOS path (empty: the current directory): its host
+  // path, or within an archive the archive's path and the member's names.
+  virtual std::string shown_path(const char* dos_path) { return dos_path[0] ? host_path(dos_path) : host_cwd(); }
+  // What drive (0 = A) is, and the host directory or file behind it.
+  virtual DriveKind drive_kind(int drive, std::string& host_file) {
+    host_file = host_path((std::string(1, char('A' + drive)) + ":\\").c_str());
+    return host_file.empty() ? DriveKind::None : DriveKind::Directory;
+  }
   // The regular file a DOS path names, open to read (a link within the drive
   // followed), or -1: opened once and checked as opened, so nothing swapped
   // in meanwhile is read and no FIFO holds the caller. The caller closes it.

@@ -22,6 +22,9 @@ struct Settings {
   std::string comspec;          // COMSPEC: the shell of an empty command line, first
   std::string shell;            // SHELL: the next one
   std::string temp_dir;         // TMPDIR
+  std::string trash;            // KOB_TRASH: "on" sends what DELETE deletes to the desktop's Trash
+  std::string home;             // HOME
+  std::string data_home;        // XDG_DATA_HOME: where the user's Trash lies, if not below HOME
 
   std::string& drive_root(char letter) { return drive_roots[size_t(letter - 'A')]; }
   const std::string& drive_root(char letter) const { return drive_roots[size_t(letter - 'A')]; }

@@ -16,6 +16,9 @@ namespace host::common::os {
 int open_location(const char* path);
 // The same for a directory: -1 when path is none.
 int open_directory_location(const char* path);
+// The directory name in the open directory dir_fd ("..": its parent), located
+// the same way; a link there is not followed. -1 on failure.
+int open_directory_location_at(int dir_fd, const char* name);
 // The path that an open descriptor names now, which follows a rename of the
 // file; empty when it cannot be told.
 std::string descriptor_path(int fd);

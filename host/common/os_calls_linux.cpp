@@ -50,6 +50,10 @@ int open_location(const char* path) { return ::open(path, O_PATH | O_CLOEXEC); }
 
 int open_directory_location(const char* path) { return ::open(path, O_PATH | O_DIRECTORY | O_CLOEXEC); }
 
+int open_directory_location_at(int dir_fd, const char* name) {
+  return ::openat(dir_fd, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
 std::string descriptor_path(int fd) {
   char link[32];
   return fd_link(fd, link, sizeof link) ? read_link(link) : std::string();

@@ -44,7 +44,9 @@ void handle_unhandled_signals() {
   }
 }
 
-constexpr int kTreeDepth = 2;
+// Deep enough for an archive unpacked for a DOS program (32 directories at
+// most, below the run's own two levels); 2 KB of stack a level.
+constexpr int kTreeDepth = 36;
 
 void remove_tree_at(int parent, const char* name, int depth);
 

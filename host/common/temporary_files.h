@@ -19,7 +19,7 @@ int hold(const char* path) noexcept;
 // a rename of the directory meanwhile does not lose it).
 int hold_in(int dir_fd, const char* name) noexcept;
 // A private directory (a child's configuration, a shell's start-up file):
-// on an ending signal it goes with everything in it, two levels deep, links
+// on an ending signal it goes with everything in it, up to 36 levels deep, links
 // removed and never followed.
 int hold_tree(const char* path) noexcept;
 // The file is in place or gone: it is no longer ours to remove.

@@ -38,6 +38,10 @@ int Drives::attributes_of(const std::string& dir, const std::string& name, bool 
 
 
 int Drives::get_attributes(const char* path) {
+  if (volume_drive_of(path) >= 0) {
+    VolumeTarget t;
+    return volume_entry(path, t) ? t.entry.attr : -1;
+  }
   Path p;
   if (!resolve_entry(path, p)) return -1;
   std::string dir = parent_of(p);
@@ -45,6 +49,12 @@ int Drives::get_attributes(const char* path) {
 }
 
 int Drives::file_id(const char* path, FileId& id) {
+  if (volume_drive_of(path) >= 0) {
+    VolumeTarget t;
+    if (!volume_entry(path, t)) return -1;
+    id = volume_file_id(t.drive, t.entry.id);
+    return 0;
+  }
   Path p;
   if (!resolve_entry(path, p)) return -1;
   // As a search reports it: what a link within the drive leads to.
@@ -58,6 +68,7 @@ int Drives::file_id(const char* path, FileId& id) {
 int Drives::set_attributes(const char* path, uint16_t attr) {
   // DOS refuses the directory and label bits, and anything it does not know.
   if (attr & ~(kReadOnly | kHidden | kSystem | kArchive)) return -1;
+  if (const int vd = volume_drive_of(path); vd >= 0) return volume_set_attributes(vd, path, attr);
   Path p;
   if (!resolve_entry(path, p)) return -1;
   std::string dir = parent_of(p), host = host_of(p);

@@ -168,7 +168,7 @@ std::string Drives::dos_path_of(const std::string& host_path) {
   int found = -1;
   std::vector<std::string> parts, best_parts;
   for (int d = 0; d < kDriveCount; ++d) {
-    if (!drives_[d].mapped || !below(p, drives_[d].root, parts)) continue;
+    if (!drives_[d].mapped || drives_[d].volume || !below(p, drives_[d].root, parts)) continue;
     if (found < 0 || drives_[d].root.size() > drives_[found].root.size()) {
       found = d;
       best_parts = parts;
@@ -179,12 +179,14 @@ std::string Drives::dos_path_of(const std::string& host_path) {
 }
 
 std::string Drives::host_path(const char* dos_path) {
+  if (volume_drive_of(dos_path) >= 0) return {};  // a member is no host file
   Path p;
   if (!resolve(dos_path, p)) return {};
   return host_of(p);
 }
 
 TargetResult Drives::write_target(const char* dos_path, const std::string& new_name, WriteTarget& out) {
+  if (volume_drive_of(dos_path) >= 0) return TargetResult::Outside;  // no host directory to write in
   Path p;
   if (!resolve(dos_path, p)) return p.outside ? TargetResult::Outside : TargetResult::NoPath;
   if (!p.named || p.parts.empty()) return TargetResult::BadName;
@@ -213,6 +215,7 @@ TargetResult Drives::write_target(const char* dos_path, const std::string& new_n
 }
 
 int Drives::open_to_read(const char* dos_path) {
+  if (volume_drive_of(dos_path) >= 0) return -1;  // a member is no host file: read it by its DOS handle
   Path p;
   if (!resolve_entry(dos_path, p)) return -1;
   // The one lookup that follows links; the name it ends in is opened in its
@@ -231,6 +234,13 @@ int Drives::open_to_read(const char* dos_path) {
   return -1;
 }
 
-std::string Drives::host_cwd() { return host_of(current_, drives_[current_].cwd); }
+
+std::string Drives::host_cwd() {
+  const Drive& d = drives_[current_];
+  if (!d.volume) return host_of(current_, d.cwd);
+  // A volume's nearest host directory: where its file lies.
+  const size_t slash = d.root.rfind('/');
+  return slash == 0 || slash == std::string::npos ? "/" : d.root.substr(0, slash);
+}
 
 }  // namespace host::dosfs

@@ -8,12 +8,14 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "host/common/temporary_files.h"
 #include "host/dosfs/attribute_store.h"
 #include "host/dosfs/drives_internal.h"
+#include "host/dosfs/volume_open.h"
 
 namespace host::dosfs {
 namespace {
@@ -34,6 +36,8 @@ Drives::Config Drives::config_from(const Settings& settings) {
   // no drive names it.
   char buf[PATH_MAX];
   if (getcwd(buf, sizeof buf)) c.cwd = buf;
+  c.temp_dir = settings.temp_dir;
+  c.trash = trash_config_from(settings);
   return c;
 }
 
@@ -41,15 +45,7 @@ Drives::Drives(Config config)
     : config_(std::move(config)),
       store_(config_.attributes ? config_.attributes : &host_attribute_store()),
       cache_(program_, *store_) {
-  for (auto& [letter, root] : config_.roots) {
-    char l = char(toupper(uint8_t(letter)));
-    if (l < 'A' || l > 'Z') continue;
-    struct stat st;
-    std::string r = canonical(root);
-    if (stat(r.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;  // no such drive
-    while (r.size() > 1 && r.back() == '/') r.pop_back();
-    drives_[l - 'A'] = Drive{true, r, {}};
-  }
+  for (auto& [letter, root] : config_.roots) open_drive(char(toupper(uint8_t(letter))), root);
   if (!config_.program_file.empty()) {
     struct stat st, dst;
     std::string p = canonical(config_.program_file);
@@ -64,7 +60,7 @@ Drives::Drives(Config config)
   int found = -1;
   std::vector<std::string> parts;
   for (int d = 0; d < kDriveCount && !cwd.empty(); ++d) {
-    if (!drives_[d].mapped || !below(cwd, drives_[d].root, parts)) continue;
+    if (!drives_[d].mapped || drives_[d].volume || !below(cwd, drives_[d].root, parts)) continue;
     if (found < 0 || drives_[d].root.size() > best) {
       found = d;
       best = drives_[d].root.size();
@@ -88,6 +84,28 @@ Drives::Drives(Config config)
   }
 }
 
+// A directory is a drive as it is; a regular file is one when some kind of
+// volume reads it. Anything else leaves the letter without a drive.
+void Drives::open_drive(char l, const std::string& root) {
+  if (l < 'A' || l > 'Z') return;
+  struct stat st;
+  std::string r = canonical(root);
+  if (stat(r.c_str(), &st) != 0) return;  // no such drive
+  if (S_ISREG(st.st_mode)) {
+    auto volume = open_volume(r, config_.temp_dir);
+    if (!volume) {
+      fprintf(stderr, "kob: %c: %s is no archive or image this can read (it reads %s)\n", l, root.c_str(),
+              volume_formats().c_str());
+      return;
+    }
+    drives_[l - 'A'] = Drive{true, r, {}, std::move(volume)};
+    return;
+  }
+  if (!S_ISDIR(st.st_mode)) return;
+  while (r.size() > 1 && r.back() == '/') r.pop_back();
+  drives_[l - 'A'] = Drive{true, r, {}, nullptr};
+}
+
 Drives::~Drives() {
   for (Handle& h : handles_) {
     if (h.fd >= 0) ::close(h.fd);
@@ -99,6 +117,7 @@ Drives::~Drives() {
 }
 
 int Drives::change_dir(const char* path) {
+  if (const int vd = volume_drive_of(path); vd >= 0) return volume_change_dir(vd, path);
   Path p;
   if (!resolve(path, p) || !p.exists || !p.named) return -1;
   std::string host = host_of(p);
@@ -133,7 +152,8 @@ void Drives::set_drive(int drive) {
 
 int Drives::get_cwd(char* buf, int capacity) {
   if (!buf || !drives_[current_].mapped) return -1;
-  std::string text = std::string(1, char('A' + current_)) + ":\\" + dos_names_of(current_, drives_[current_].cwd);
+  std::string text = std::string(1, char('A' + current_)) + ":\\" +
+                     (drives_[current_].volume ? volume_dir(current_) : dos_names_of(current_, drives_[current_].cwd));
   if (int(text.size()) + 1 > capacity) return -1;
   memcpy(buf, text.c_str(), text.size() + 1);
   return 0;
@@ -142,6 +162,11 @@ int Drives::get_cwd(char* buf, int capacity) {
 int Drives::fat_info(int drive, FatInfo& info) {
   int d = drive == 0 ? current_ : drive - 1;
   if (d < 0 || d >= kDriveCount || !drives_[d].mapped) return -1;
+  if (drives_[d].volume) {
+    uint64_t free_bytes = 0;
+    drives_[d].volume->fat_info(info, free_bytes);
+    return 0;
+  }
   struct statvfs v;
   if (statvfs(drives_[d].root.c_str(), &v) != 0) return -1;
   uint64_t block = v.f_frsize ? v.f_frsize : v.f_bsize;

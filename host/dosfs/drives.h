@@ -15,19 +15,24 @@
 #include "host/api/settings.h"
 #include "host/common/unique_fd.h"
 #include "host/dosfs/listing.h"
+#include "host/dosfs/volume.h"
+#include "host/dosfs/trash.h"
 
 namespace host::dosfs {
 
 class AttributeStore;
 
-// DOS drives over host directories.
+// DOS drives over host directories, and over volumes (an archive, an image)
+// whose entries come from a file.
 class Drives final : public DosFs, public HostPaths {
  public:
   struct Config {
-    std::map<char, std::string> roots;  // drive letter (upper case) -> host directory
+    std::map<char, std::string> roots;  // drive letter (upper case) -> host directory, or a volume's file
     std::string cwd;                    // host working directory at start
     std::string program_file;           // host path of the running executable, if known
     AttributeStore* attributes = nullptr;  // where H/S/A bits live; null: the host's
+    std::string temp_dir;               // where a volume unpacks what it must (empty: /tmp)
+    TrashConfig trash;                     // on: DELETE moves files into the Trash
   };
   // C: is "/" unless the settings name another root for it, as they may for
   // any letter; the working directory is the process's.
@@ -66,16 +71,29 @@ class Drives final : public DosFs, public HostPaths {
   int get_file_time(int handle, uint16_t& time, uint16_t& date) override;
   int set_file_time(int handle, uint16_t time, uint16_t date) override;
   int fat_info(int drive, FatInfo& info) override;
+  int read_block(int handle, char* buf, int capacity) override;
   std::string host_path(const char* dos_path) override;
   std::string host_cwd() override;
+  std::string shown_path(const char* dos_path) override;
+  DriveKind drive_kind(int drive, std::string& host_file) override;
   TargetResult write_target(const char* dos_path, const std::string& new_name, WriteTarget& out) override;
   int open_to_read(const char* dos_path) override;
 
  private:
   struct Drive {
     bool mapped = false;
-    std::string root;                // canonical host directory
-    std::vector<std::string> cwd;    // host names below the root
+    std::string root;                // canonical host directory; a volume's host file
+    std::vector<std::string> cwd;    // host names below the root; a volume's DOS names
+    std::unique_ptr<Volume> volume;  // set: the entries come from it, not from a host directory
+  };
+  // A DOS path resolved on a volume drive.
+  struct VolumeTarget {
+    int drive = -1;
+    VolumePath parts;
+    bool exists = true;  // false: the last part is a name not there yet
+    bool named = false;  // the path names something beyond the current directory
+    std::string typed;   // the last component as given
+    VolumeEntry entry;   // what it names, when it exists
   };
   // A DOS path resolved to host names below its drive's root.
   struct Path {
@@ -103,6 +121,7 @@ class Drives final : public DosFs, public HostPaths {
     uint16_t mask = 0;
     bool active = false;
     bool dots_only = false;  // a directory that cannot be read, or is gone
+    std::vector<FindRecord> on_volume;  // a volume's search: what it found, given from pos
   };
   struct Handle {
     int fd = -1;
@@ -116,9 +135,27 @@ class Drives final : public DosFs, public HostPaths {
     bool replaces = false;
     bool failed = false;  // a write fell short: the close keeps nothing
     int guard = -1;       // the temporary's slot among the files a signal removes
+    // On a volume: the member read, or the file written, with its DOS time.
+    std::unique_ptr<VolumeReader> reader;
+    std::unique_ptr<VolumeWriter> writer;
+    uint16_t time = 0, date = 0;
+    bool in_use() const { return fd >= 0 || reader || writer; }
   };
 
   bool resolve(const char* dos, Path& out);
+  // The drive a DOS path is on when that drive is a volume, else -1.
+  int volume_drive_of(const char* dos) const;
+  bool resolve_on_volume(const char* dos, VolumeTarget& out);
+  bool volume_entry(const char* dos, VolumeTarget& out);
+  int volume_find_first(int drive, const std::string& dir, std::string_view last, uint16_t mask, FindRecord& rec);
+  int volume_open(int drive, const char* path, StreamMode mode);
+  int volume_rename(int drive, const char* from, const char* to);
+  int volume_write(int drive, const char* path, VolumeError (Volume::*op)(const VolumePath&));
+  int volume_make_dir(int drive, const char* path);
+  int volume_set_attributes(int drive, const char* path, uint16_t attr);
+  int volume_change_dir(int drive, const char* path);
+  std::string volume_dir(int drive) const;
+  void open_drive(char letter, const std::string& root);
   bool resolve_entry(const char* dos, Path& out);
   std::string host_of(int drive, const std::vector<std::string>& parts, size_t count = SIZE_MAX) const;
   std::string host_of(const Path& p) const { return host_of(p.drive, p.parts); }

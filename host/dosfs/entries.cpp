@@ -16,6 +16,7 @@
 namespace host::dosfs {
 
 int Drives::rename_file(const char* from, const char* to) {
+  if (const int vd = volume_drive_of(from); vd >= 0) return volume_rename(vd, from, to);
   Path a, b;
   if (!resolve_entry(from, a)) return -1;
   // The target must be new: never replace, not even a case variant.
@@ -49,6 +50,14 @@ int Drives::rename_file(const char* from, const char* to) {
 }
 
 int Drives::delete_file(const char* path) {
+  if (const int vd = volume_drive_of(path); vd >= 0) {
+    // A volume has no Trash: with the Trash asked for, a file that could be
+    // deleted is kept, and the user told so.
+    if (!config_.trash.on) return volume_write(vd, path, &Volume::remove);
+    VolumeTarget t;
+    if (!volume_entry(path, t) || (t.entry.attr & (kDirectory | kReadOnly))) return -1;
+    return kNoTrashEntry;
+  }
   Path p;
   if (!resolve_entry(path, p)) return -1;
   std::string dir = parent_of(p);
@@ -58,12 +67,22 @@ int Drives::delete_file(const char* path) {
     return -1;
   int attr = attributes_of(dir, p.parts.back(), cache_.get(dir)->fat);
   if (attr < 0 || (attr & kReadOnly)) return -1;
-  if (unlinkat(at.get(), p.parts.back().c_str(), 0) != 0) return -1;
+  if (config_.trash.on) {
+    // Into the Trash or nowhere: never deleted for good when the user asked for the Trash.
+    switch (move_to_trash(config_.trash, at.get(), p.parts.back(), host_of(p), st)) {
+      case TrashResult::Moved: break;
+      case TrashResult::Changed: return -1;
+      case TrashResult::NoTrash: return kNoTrashEntry;
+    }
+  } else if (unlinkat(at.get(), p.parts.back().c_str(), 0) != 0) {
+    return -1;
+  }
   cache_.forget(dir);
   return 0;
 }
 
 int Drives::make_dir(const char* path) {
+  if (const int vd = volume_drive_of(path); vd >= 0) return volume_make_dir(vd, path);
   Path p;
   std::string name;
   if (!resolve(path, p) || !new_host_name(p, name)) return -1;
@@ -80,13 +99,14 @@ bool Drives::holds_a_drives_place(const std::string& dir) const {
   const std::string real = canonical(dir);
   std::vector<std::string> parts;
   for (int d = 0; d < kDriveCount; ++d) {
-    if (!drives_[d].mapped) continue;
+    if (!drives_[d].mapped || drives_[d].volume) continue;
     if (below(drives_[d].root, real, parts) || below(canonical(host_of(d, drives_[d].cwd)), real, parts)) return true;
   }
   return false;
 }
 
 int Drives::remove_dir(const char* path) {
+  if (const int vd = volume_drive_of(path); vd >= 0) return volume_write(vd, path, &Volume::remove_dir);
   Path p;
   if (!resolve_entry(path, p)) return -1;
   std::string host = host_of(p);

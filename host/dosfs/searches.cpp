@@ -36,6 +36,7 @@ int Drives::find_first(const char* pattern, uint16_t mask, FindRecord& rec) {
   std::string dir(cut == std::string_view::npos ? std::string_view() : s.substr(0, cut + 1));
   std::string_view last = cut == std::string_view::npos ? s : s.substr(cut + 1);
   if (last.empty()) return -1;
+  if (const int vd = volume_drive_of(pattern); vd >= 0) return volume_find_first(vd, dir, last, mask, rec);
   Path p;
   std::shared_ptr<const Listing> listing;
   bool gone = false;
@@ -75,7 +76,18 @@ int Drives::find_first(const char* pattern, uint16_t mask, FindRecord& rec) {
 int Drives::find_next(FindRecord& rec) {
   if (rec.search < 0 || rec.search >= int(searches_.size())) return -1;
   Search& s = searches_[size_t(rec.search)];
-  return s.active ? next_match(s, rec) : -1;
+  if (!s.active) return -1;
+  if (s.drive >= 0 && drives_[s.drive].volume) {
+    if (s.pos < s.on_volume.size()) {
+      const int search = rec.search;
+      rec = s.on_volume[s.pos++];
+      rec.search = search;
+      return 0;
+    }
+    s = Search{};
+    return -1;
+  }
+  return next_match(s, rec);
 }
 
 int Drives::next_match(Search& s, FindRecord& rec) {

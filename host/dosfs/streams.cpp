@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include "host/common/temporary_files.h"
@@ -23,11 +25,12 @@ constexpr uint32_t kBufferSize = 4096;
 }  // namespace
 
 Drives::Handle* Drives::handle(int h) {
-  if (h < 0 || h >= int(handles_.size()) || handles_[size_t(h)].fd < 0) return nullptr;
+  if (h < 0 || h >= int(handles_.size()) || !handles_[size_t(h)].in_use()) return nullptr;
   return &handles_[size_t(h)];
 }
 
 int Drives::open(const char* path, StreamMode mode) {
+  if (const int vd = volume_drive_of(path); vd >= 0) return volume_open(vd, path, mode);
   Path p;
   if (!resolve(path, p) || !p.named || p.parts.empty()) return -1;
   Handle h;
@@ -71,7 +74,7 @@ int Drives::open(const char* path, StreamMode mode) {
     if (!begin_replacement(h, p.drive, parent_of(p), name, nullptr)) return -1;
   }
   size_t slot = 0;
-  while (slot < handles_.size() && handles_[slot].fd >= 0) ++slot;
+  while (slot < handles_.size() && handles_[slot].in_use()) ++slot;
   if (slot == handles_.size()) handles_.emplace_back();
   h.text = mode == StreamMode::WriteText;
   handles_[slot] = std::move(h);
@@ -114,6 +117,16 @@ bool Drives::begin_replacement(Handle& h, int drive, const std::string& dir, con
 int Drives::close(int handle_no) {
   Handle* h = handle(handle_no);
   if (!h) return -1;
+  if (h->writer) {
+    // Only a whole text becomes the entry.
+    const bool committed = !h->failed && h->writer->commit(h->time, h->date);
+    *h = Handle{};
+    return committed ? 0 : -1;
+  }
+  if (h->reader) {
+    *h = Handle{};
+    return 0;
+  }
   bool ok = !h->failed;
   if (h->dir_fd >= 0 && ok && fsync(h->fd) != 0) ok = false;
   if (::close(h->fd) != 0) ok = false;
@@ -140,11 +153,37 @@ int Drives::read_byte(int handle_no) {
   h->base += h->len;
   h->len = h->at = 0;
   ssize_t n;
-  do n = ::read(h->fd, h->buf.get(), kBufferSize);
-  while (n < 0 && errno == EINTR);
+  if (h->reader) {
+    n = h->reader->read(h->buf.get(), kBufferSize);
+  } else {
+    do n = ::read(h->fd, h->buf.get(), kBufferSize);
+    while (n < 0 && errno == EINTR);
+  }
   if (n <= 0) return -1;
   h->len = uint32_t(n);
   return uint8_t(h->buf[h->at++]);
+}
+
+int Drives::read_block(int handle_no, char* buf, int capacity) {
+  Handle* h = handle(handle_no);
+  if (!h || capacity < 0) return -1;
+  // What the buffer holds first, then straight from the file or member.
+  int n = int(std::min<uint32_t>(h->len - h->at, uint32_t(capacity)));
+  if (n > 0) memcpy(buf, h->buf.get() + h->at, size_t(n));
+  h->at += uint32_t(n);
+  if (n == capacity) return n;
+  h->base += h->len;
+  h->len = h->at = 0;
+  long got;
+  if (h->reader) {
+    got = h->reader->read(buf + n, size_t(capacity - n));
+  } else {
+    do got = ::read(h->fd, buf + n, size_t(capacity - n));
+    while (got < 0 && errno == EINTR);
+  }
+  if (got < 0) return n > 0 ? n : -1;
+  h->base += got;
+  return n + int(got);
 }
 
 // Puts the kernel's offset back where the reader stands, before a write or a seek.
@@ -159,7 +198,7 @@ bool Drives::flush_read_buffer(Handle& h) {
 
 int Drives::write(int handle_no, const char* data, int length) {
   Handle* h = handle(handle_no);
-  if (!h || length < 0 || !flush_read_buffer(*h)) return -1;
+  if (!h || length < 0 || h->reader || (!h->writer && !flush_read_buffer(*h))) return -1;
   std::string text;
   std::string_view out(data, size_t(length));
   if (h->text) {
@@ -169,6 +208,11 @@ int Drives::write(int handle_no, const char* data, int length) {
       text += c;
     }
     out = text;
+  }
+  if (h->writer) {
+    if (h->writer->write(out.data(), out.size()) == long(out.size())) return length;
+    h->failed = true;
+    return -1;
   }
   const size_t written = common::write_all(h->fd, out.data(), out.size());
   h->base += int64_t(written);
@@ -186,6 +230,12 @@ int Drives::set_pos(int handle_no, int64_t pos) {
   Handle* h = handle(handle_no);
   if (!h || pos < 0) return -1;
   h->len = h->at = 0;
+  if (h->writer) return -1;
+  if (h->reader) {
+    if (pos > INT64_C(0xFFFFFFFF) || !h->reader->seek(uint32_t(pos))) return -1;
+    h->base = pos;
+    return 0;
+  }
   if (lseek(h->fd, pos, SEEK_SET) < 0) return -1;
   h->base = pos;
   return 0;
@@ -193,6 +243,11 @@ int Drives::set_pos(int handle_no, int64_t pos) {
 
 int Drives::get_file_time(int handle_no, uint16_t& time, uint16_t& date) {
   Handle* h = handle(handle_no);
+  if (h && (h->reader || h->writer)) {
+    time = h->time;
+    date = h->date;
+    return 0;
+  }
   struct stat st;
   if (!h || fstat(h->fd, &st) != 0) return -1;
   pack_dos_time(st.st_mtime, time, date);
@@ -202,6 +257,12 @@ int Drives::get_file_time(int handle_no, uint16_t& time, uint16_t& date) {
 int Drives::set_file_time(int handle_no, uint16_t time, uint16_t date) {
   Handle* h = handle(handle_no);
   time_t t;
+  if (h && h->reader) return -1;  // a member read is not written
+  if (h && h->writer) {
+    h->time = time;
+    h->date = date;
+    return 0;
+  }
   if (!h || !unpack_dos_time(time, date, t)) return -1;
   struct timespec ts[2] = {{0, UTIME_OMIT}, {t, 0}};
   return futimens(h->fd, ts) == 0 ? 0 : -1;

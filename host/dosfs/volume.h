@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/api/dosfs.h"
@@ -69,6 +70,9 @@ class Volume {
   // The directory's entries (no "." or ".."), or false when it is not there
   // or cannot be read.
   virtual bool list(const VolumePath& dir, std::vector<VolumeEntry>& out) = 0;
+  // One entry of the directory by its name (any case), or false; a volume
+  // with an index of its own answers without listing the directory.
+  virtual bool find(const VolumePath& dir, std::string_view name, VolumeEntry& out);
   virtual std::unique_ptr<VolumeReader> open_read(const VolumePath& file, VolumeError& error) = 0;
 
   // Writes, each all or nothing. A read-only volume refuses them all.

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,7 @@ namespace {
 constexpr size_t kLineMax = 123;       // what DOS passes to its interpreter
 constexpr int kBatchDepth = 8;         // batch files naming batch files
 constexpr long kBatchBytesMax = 1 << 20;
+constexpr const char* kNotFromArchive = "Cannot execute a host program from an archive\n";
 
 using common::ascii_upper;
 using common::is_blank;
@@ -101,6 +103,9 @@ int CommandInterpreter::run_program(std::string_view line, InterpreterSession& s
   } else if (ext == "COM" || ext == "EXE" || ext == "BAT") {
     host = paths_.host_path(name.c_str());
   }
+  if (host.empty() && (ext == "COM" || ext == "EXE" || ext.empty())) {
+    if (const int r = run_from_volume(name, ext, words, session); r != kNotOnVolume) return r;
+  }
   if (!host.empty() && ext == "BAT") return run_batch(host, session, depth);
   const ProgramKind kind = host.empty() ? ProgramKind::None : program_kind(host, ext);
   if (kind == ProgramKind::Dos && !dosbox_command_setting(settings_).empty()) {
@@ -120,6 +125,48 @@ int CommandInterpreter::run_program(std::string_view line, InterpreterSession& s
     return -1;
   }
   return r.status;
+}
+
+// A program inside an archive or on a CD image has no host file: a DOS
+// program runs in DOSBox over the image or the archive unpacked; a host
+// program cannot be started from there.
+int CommandInterpreter::run_from_volume(const std::string& name, std::string& ext, const std::vector<std::string>& words,
+                                        InterpreterSession& session) {
+  std::string dos_name = name, found_ext = ext;
+  const char* tried[] = {".COM", ".EXE"};
+  bool found = false;
+  for (const char* e : tried) {
+    const std::string candidate = ext.empty() ? name + e : name;
+    const int attr = dos_.get_attributes(candidate.c_str());
+    if (attr >= 0 && !(attr & 0x10)) {
+      dos_name = candidate;
+      if (ext.empty()) found_ext = e + 1;
+      found = true;
+      break;
+    }
+    if (!ext.empty()) break;
+  }
+  const int letter = name.size() >= 2 && name[1] == ':' ? ascii_upper(name[0]) - 'A' : dos_.get_drive();
+  std::string file;
+  const DriveKind kind = paths_.drive_kind(letter, file);
+  if (!found || kind == DriveKind::Directory || kind == DriveKind::None) return kNotOnVolume;
+  ext = found_ext;
+  char head[4];
+  int n = 0;
+  if (const int h = dos_.open(dos_name.c_str(), StreamMode::ReadBinary); h >= 0) {
+    n = std::max(0, dos_.read_block(h, head, sizeof head));
+    dos_.close(h);
+  }
+  if (program_kind_of(std::string_view(head, size_t(n)), ext) != ProgramKind::Dos) {
+    session.print(kNotFromArchive);
+    session.hold_message();
+    return -1;
+  }
+  if (dosbox_command_setting(settings_).empty()) {
+    session.print(kNeedsDosbox);
+    return -1;
+  }
+  return run_in_dosbox(dos_, paths_, "", dos_name, {words.begin() + 1, words.end()}, session, settings_);
 }
 
 // A batch file is DOS's, not a shell script: each of its lines is a command

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/api/dosfs.h"
 #include "host/api/child_terminal.h"
@@ -26,6 +27,10 @@ class CommandInterpreter final : public Interpreter {
   int run_shell(InterpreterSession& session);
   int run_program(std::string_view line, InterpreterSession& session, int depth);
   int run_batch(const std::string& host_file, InterpreterSession& session, int depth);
+  // kNotOnVolume when name is no program on an archive or CD drive.
+  static constexpr int kNotOnVolume = -1000;
+  int run_from_volume(const std::string& name, std::string& ext, const std::vector<std::string>& words,
+                      InterpreterSession& session);
   DosFs& dos_;
   HostPaths& paths_;
   const Settings settings_;

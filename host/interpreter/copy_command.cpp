@@ -5,11 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
+
 #include <string>
 #include <vector>
 
 #include "host/common/words.h"
 #include "host/dosfs/dos_names.h"
+#include "host/dosfs/dos_time.h"
 #include "host/interpreter/host_copy.h"
 
 namespace host::interpreter {
@@ -17,7 +20,7 @@ namespace {
 
 constexpr const char* kNoneCopied = "        0 file(s) copied\n";
 constexpr const char* kOneCopied = "        1 file(s) copied\n";
-constexpr uint16_t kHiddenOrSystem = 0x06;
+constexpr uint16_t kHiddenOrSystem = 0x06, kDirectory = 0x10;
 
 using common::ascii_upper;
 
@@ -97,6 +100,30 @@ bool is_dir(const std::string& host) {
   return !host.empty() && stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// What the drive of a DOS path (the current one when it names none) is.
+DriveKind kind_of_drive(DosFs& dos, HostPaths& paths, std::string_view dos_path) {
+  const char letter = drive_letter(dos_path);
+  std::string file;
+  return paths.drive_kind(letter ? letter - 'A' : dos.get_drive(), file);
+}
+
+bool read_only_kind(DriveKind k) { return k == DriveKind::Archive || k == DriveKind::CdImage; }
+
+// A member copied byte for byte in blocks, with its own date.
+CopyFailure copy_from_volume(DosFs& dos, const std::string& source_dos, const WriteTarget& target) {
+  const int h = dos.open(source_dos.c_str(), StreamMode::ReadBinary);
+  uint16_t time = 0, date = 0;
+  time_t when = 0;
+  if (h < 0 || dos.get_file_time(h, time, date) != 0 || !host::dosfs::unpack_dos_time(time, date, when)) {
+    if (h >= 0) dos.close(h);
+    ::close(target.dir_fd);
+    return CopyFailure::AccessDenied;
+  }
+  const CopyFailure f = copy_stream(dos, h, timespec{when, 0}, target);
+  dos.close(h);
+  return f;
+}
+
 int refuse(InterpreterSession& session, const std::string& text) {
   session.print(text);
   session.print(kNoneCopied);
@@ -148,10 +175,18 @@ int copy_command(DosFs& dos, HostPaths& paths, std::string_view args, Interprete
   } in_closer{in};
   const int source_attr = dos.get_attributes(source_dos.c_str());
   struct stat src {};
+  // A member of an archive has no host path: it is read through the drive layer.
+  const bool from_volume = source.empty() && source_attr >= 0 && !(source_attr & kDirectory) &&
+                           kind_of_drive(dos, paths, source_dos) > DriveKind::Directory;
   FileId id;
-  if (in < 0 || source.empty() || source_attr < 0 || (source_attr & kHiddenOrSystem) || fstat(in, &src) != 0 ||
-      dos.file_id(source_dos.c_str(), id) != 0 || !(id == FileId{uint64_t(src.st_dev), uint64_t(src.st_ino)}))
+  if (!from_volume &&
+      (in < 0 || source.empty() || source_attr < 0 || (source_attr & kHiddenOrSystem) || fstat(in, &src) != 0 ||
+       dos.file_id(source_dos.c_str(), id) != 0 || !(id == FileId{uint64_t(src.st_dev), uint64_t(src.st_ino)})))
     return refuse(session, "File not found - " + ascii_upper(source_dos) + "\n");
+  if (from_volume && (source_attr & kHiddenOrSystem))
+    return refuse(session, "File not found - " + ascii_upper(source_dos) + "\n");
+  // What cannot be written, as DOS says of a write-protected place.
+  if (read_only_kind(kind_of_drive(dos, paths, dest_dos))) return refuse(session, "Access denied\n");
 
   std::string parent_dos, leaf;
   split(source_dos, parent_dos, leaf);
@@ -166,7 +201,7 @@ int copy_command(DosFs& dos, HostPaths& paths, std::string_view args, Interprete
     if (!is_dir(leaf.empty() ? dir_host(paths, parent_dos) : dest_host)) return refuse(session, "Invalid path\n");
     // The directory may already hold the file under its DOS name, in any case.
     target_dos = join_dos(dest_dos, source_leaf);
-    new_name = basename_of(source);
+    new_name = basename_of(from_volume ? paths.shown_path(source_dos.c_str()) : source);
   } else if (struct stat st {}; dest_host.empty() || stat(dest_host.c_str(), &st) != 0) {
     std::string name;
     if (!new_file_name(leaf, name)) return refuse(session, "File creation error\n");
@@ -179,7 +214,9 @@ int copy_command(DosFs& dos, HostPaths& paths, std::string_view args, Interprete
     case TargetResult::BadName: return refuse(session, "File creation error\n");
     case TargetResult::Outside: return refuse(session, "Access denied\n");
   }
-  if (CopyFailure f = copy_host_file(in, target); f != CopyFailure::None) return refuse(session, message(f));
+  if (CopyFailure f = from_volume ? copy_from_volume(dos, source_dos, target) : copy_host_file(in, target);
+      f != CopyFailure::None)
+    return refuse(session, message(f));
   session.print(kOneCopied);
   session.hold_message();
   return 0;

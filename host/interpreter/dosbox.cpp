@@ -73,6 +73,10 @@ bool dosbox_config(const DosboxRun& run, std::string& text, std::string& error) 
       error = "Cannot mount " + m.host_dir + " in DOSBox\n";
       return false;
     }
+    if (m.cd_image) {
+      out += std::string("IMGMOUNT ") + m.letter + " \"" + s + "\" -t iso\n";
+      continue;
+    }
     if (s.empty() || s.back() != '/') s += '/';
     out += std::string("MOUNT ") + m.letter + " \"" + s + "\"\n";
   }
@@ -114,6 +118,7 @@ bool plan_dosbox_run(DosFs& dos, HostPaths& paths, const std::string& host_file,
     roots[l - 'A'] = root;
     if (l != 'Z') run.mounts.push_back({l, root});  // Z: is DOSBox's own
   }
+  mount_cd_images(paths, run, used);
   // Extra letters come after the usual disk letters, never A: and B: (floppies).
   auto spare = [&](const std::string& host_dir, char& letter) {
     for (char l = 'D'; l <= 'Y'; ++l)
@@ -208,8 +213,10 @@ int run_in_dosbox(DosFs& dos, HostPaths& paths, const std::string& host_file, co
   DosboxRun run;
   std::string config, error;
   int status = -1;
-  if (!plan_dosbox_run(dos, paths, host_file, dos_name, args, dir + "/link", run, error) ||
-      !dosbox_config(run, config, error)) {
+  const bool planned = host_file.empty()
+                           ? plan_volume_run(dos, paths, dos_name, args, dir + "/unpacked", run, error)
+                           : plan_dosbox_run(dos, paths, host_file, dos_name, args, dir + "/link", run, error);
+  if (!planned || !dosbox_config(run, config, error)) {
     session.print(error);
   } else {
     const std::string conf = dir + "/dosbox.conf", log = dir + "/dosbox.log";

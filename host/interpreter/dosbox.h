@@ -13,10 +13,11 @@ namespace host::interpreter {
 inline constexpr const char* kNeedsDosbox =
     "This program requires DOSBox and a display (apt-get install dosbox)\n";
 
-// One DOS drive letter over a host directory.
+// One DOS drive letter over a host directory, or over a CD image.
 struct DosboxMount {
   char letter;
-  std::string host_dir;
+  std::string host_dir;  // the image's file, for a CD
+  bool cd_image = false;
 };
 
 // Everything one DOSBox session is told: its drives, where it starts and what it runs.
@@ -46,11 +47,22 @@ bool plan_dosbox_run(DosFs& dos, HostPaths& paths, const std::string& host_file,
                      const std::vector<std::string>& args, const std::string& link_dir, DosboxRun& run,
                      std::string& error);
 
+// Every drive that is a CD image, mounted as one at its letter (marked used).
+void mount_cd_images(HostPaths& paths, DosboxRun& run, bool used[26]);
+
+// For a program on a drive that is an archive or a CD image (no host file):
+// the drives of plan_dosbox_run's kind, every CD image mounted as one at its
+// letter, and the program's archive unpacked into unpack_dir (under our DOS
+// names, nothing outside it, within a cap) and mounted at its letter.
+bool plan_volume_run(DosFs& dos, HostPaths& paths, const std::string& dos_name, const std::vector<std::string>& args,
+                     const std::string& unpack_dir, DosboxRun& run, std::string& error);
+
 // The emulator's command the settings name ("dosbox" when none); empty for "off".
 std::string dosbox_command_setting(const Settings& settings);
 
 // Runs a DOS program in DOSBox; prints kNeedsDosbox where it cannot. The
 // result is what the emulator returned, -1 when it did not run.
+// An empty host_file: the program is on an archive or CD drive (plan_volume_run).
 int run_in_dosbox(DosFs& dos, HostPaths& paths, const std::string& host_file, const std::string& dos_name,
                   const std::vector<std::string>& args, InterpreterSession& session, const Settings& settings);
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <functional>
 
 #include "host/common/os_calls.h"
 #include "host/common/temporary_files.h"
@@ -76,7 +77,13 @@ bool copy_data(int in, int out) {
   return end < 0 || ftruncate(out, end) == 0;
 }
 
-CopyFailure write_copy(int in, const struct stat& src, const struct stat* old, const WriteTarget& target) {
+// Writes the copy's data into out: false with errno set when that fails.
+using Fill = std::function<bool(int out)>;
+
+// The copy written beside the target and renamed into place when whole; a
+// new file takes mode less the umask.
+CopyFailure write_copy(const Fill& fill, mode_t mode, const timespec& mtime, const struct stat* old,
+                       const WriteTarget& target) {
   const int dir = target.dir_fd;
   std::string temp;
   int out, guard = -1;
@@ -88,13 +95,13 @@ CopyFailure write_copy(int in, const struct stat& src, const struct stat* old, c
     guard = common::temporary_files::hold_in(dir, temp.c_str());
   }
   CopyFailure result = CopyFailure::None;
-  if (!copy_data(in, out)) result = failure_of(errno);
+  if (!fill(out)) result = failure_of(errno);
   if (result == CopyFailure::None) {
-    const mode_t mode = old ? old->st_mode & 07777 : src.st_mode & 0777 & ~common::os::creation_mask();
-    if (fchmod(out, mode) != 0) result = failure_of(errno);
+    const mode_t kept = old ? old->st_mode & 07777 : mode & 0777 & ~common::os::creation_mask();
+    if (fchmod(out, kept) != 0) result = failure_of(errno);
   }
   if (result == CopyFailure::None) {
-    struct timespec times[2] = {{0, UTIME_OMIT}, src.st_mtim};
+    struct timespec times[2] = {{0, UTIME_OMIT}, mtime};
     futimens(out, times);
     if (fsync(out) != 0) result = failure_of(errno);
   }
@@ -123,7 +130,32 @@ CopyFailure copy_host_file(int in, const WriteTarget& target) {
     // A read-only file is DOS's to refuse; the host's owner could still write it.
     if (!(old.st_mode & S_IWUSR)) return CopyFailure::AccessDenied;
   }
-  return write_copy(in, src, replacing ? &old : nullptr, target);
+  return write_copy([in](int out) { return copy_data(in, out); }, src.st_mode, src.st_mtim, replacing ? &old : nullptr,
+                    target);
+}
+
+CopyFailure copy_stream(DosFs& dos, int handle, const timespec& mtime, const WriteTarget& target) {
+  const common::UniqueFd dir_closer(target.dir_fd);
+  struct stat old {};
+  const bool replacing = fstatat(target.dir_fd, target.name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+  if (replacing) {
+    if (S_ISLNK(old.st_mode)) return CopyFailure::AccessDenied;
+    if (!S_ISREG(old.st_mode)) return CopyFailure::NotAFile;
+    if (!(old.st_mode & S_IWUSR)) return CopyFailure::AccessDenied;
+  }
+  auto fill = [&dos, handle](int out) {
+    char buf[kChunk];
+    for (;;) {
+      const int n = dos.read_block(handle, buf, int(sizeof buf));
+      if (n == 0) return true;
+      if (n < 0) {
+        errno = EIO;
+        return false;
+      }
+      if (common::write_all(out, buf, size_t(n)) < size_t(n)) return false;
+    }
+  };
+  return write_copy(fill, 0666, mtime, replacing ? &old : nullptr, target);
 }
 
 }  // namespace host::interpreter

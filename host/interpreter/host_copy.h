@@ -1,6 +1,9 @@
 #pragma once
 #include <string>
 
+#include <ctime>
+
+#include "host/api/dosfs.h"
 #include "host/api/host_paths.h"
 
 namespace host::interpreter {
@@ -15,5 +18,9 @@ enum class CopyFailure { None, SameFile, NotAFile, AccessDenied, DiskFull, Creat
 // that file's. Everything is done relative to the target's open directory, so
 // nothing outside it is reached; the directory is closed, in is not.
 CopyFailure copy_host_file(int in, const WriteTarget& target);
+
+// The same from a file that has no host path (a member of an archive),
+// read in blocks from its open DOS handle; the copy gets mtime.
+CopyFailure copy_stream(DosFs& dos, int handle, const timespec& mtime, const WriteTarget& target);
 
 }  // namespace host::interpreter

@@ -25,8 +25,11 @@ TEST(SettingsTest, EachVariableLandsInItsSetting) {
       {"COMSPEC=C:\\COMMAND.COM", &host::Settings::comspec, "C:\\COMMAND.COM"},
       {"SHELL=/bin/bash", &host::Settings::shell, "/bin/bash"},
       {"TMPDIR=/var/tmp", &host::Settings::temp_dir, "/var/tmp"},
+      {"KOB_TRASH=on", &host::Settings::trash, "on"},
+      {"HOME=/home/me", &host::Settings::home, "/home/me"},
+      {"XDG_DATA_HOME=/home/me/data", &host::Settings::data_home, "/home/me/data"},
   };
-  std::vector<const char*> env{"KOB_DRIVE_D=/srv/games", "KOB_DRIVE_A=/media/a", "HOME=/home/me"};
+  std::vector<const char*> env{"KOB_DRIVE_D=/srv/games", "KOB_DRIVE_A=/media/a"};
   for (const auto& c : cases) env.push_back(c.entry);
   env.push_back(nullptr);
   const host::Settings s = read_settings(env.data());

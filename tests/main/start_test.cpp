@@ -88,7 +88,7 @@ TEST(Start, UsageNamesTheWordsAndSettingsInEightyColumns) {
   const std::string usage = start::kUsage;
   for (const char* part : {"ON ", "A: to D:", "--help", "--version", "KOB_DRIVE_A", "KOB_PRINTER",
                            "KOB_SOUND=off", "KOB_RESIDENT", "KOB_DISPLAY", "window or terminal", "else the window", "KOB_DOSBOX",
-                           "off: run them",
+                           "off: run them", "KOB_TRASH=on",
                            "terminal's title"})
     EXPECT_NE(usage.find(part), std::string::npos) << part;
   std::istringstream lines(usage);
@@ -110,7 +110,7 @@ TEST(Start, UsageReadmeAndManualNameTheSameSettingsAndChords) {
   ASSERT_FALSE(manual.empty());
   const std::string usage = start::kUsage;
   for (const char* setting : {"KOB_DRIVE_A", "KOB_DRIVE_Z", "KOB_PRINTER", "KOB_SOUND", "KOB_RESIDENT", "KOB_DISPLAY",
-                              "KOB_DOSBOX"}) {
+                              "KOB_DOSBOX", "KOB_TRASH"}) {
     EXPECT_NE(usage.find(setting), std::string::npos) << setting;
     EXPECT_NE(readme.find(std::string("`") + setting), std::string::npos) << "README lacks " << setting;
     EXPECT_NE(manual.find(setting), std::string::npos) << "the manual lacks " << setting;

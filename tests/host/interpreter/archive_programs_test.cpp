@@ -1,0 +1,150 @@
+// Programs and COPY on a drive that is an archive or a CD image: a DOS
+// program runs in DOSBox over the image, or the archive unpacked; a host
+// program does not start; COPY reads members through the drive layer.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "host/dosfs/drives.h"
+#include "host/interpreter/command_interpreter.h"
+#include "host/interpreter/dosbox.h"
+#include "recording_session.h"
+#include "support/machine.h"
+#include "tests/host/dosfs/archive_fixtures.h"
+
+namespace host::interpreter {
+namespace {
+
+namespace fs = std::filesystem;
+using dosfs::fixture::Member;
+using kob::test::TempDir;
+
+// C: over a directory, E: over an archive made there.
+struct OnArchive {
+  explicit OnArchive(const std::vector<Member>& members, const std::string& name = "games.zip") {
+    archive = disk.path() + "/" + name;
+    dosfs::fixture::write_file(archive, dosfs::fixture::zip(members));
+    dosfs::Drives::Config c;
+    c.roots['C'] = disk.path();
+    c.roots['E'] = archive;
+    c.cwd = disk.path();
+    drives = std::make_unique<dosfs::Drives>(c);
+  }
+  TempDir disk;
+  std::string archive;
+  std::unique_ptr<dosfs::Drives> drives;
+  RecordingSession session;
+};
+
+TEST(ArchiveProgramTest, AHostProgramInAnArchiveDoesNotStart) {
+  OnArchive t({{"TOOL.COM", "#!/bin/sh\ntouch /tmp/never\n"}, {"BIN/RUN.EXE", std::string("\x7f" "ELF", 4)}});
+  CommandInterpreter interpreter(*t.drives, *t.drives);
+  t.drives->set_drive(4);
+  EXPECT_EQ(interpreter.run("TOOL", t.session), -1);
+  EXPECT_EQ(t.session.printed, "Cannot execute a host program from an archive\n");
+  t.session.printed.clear();
+  EXPECT_EQ(interpreter.run("E:\\BIN\\RUN.EXE", t.session), -1);
+  EXPECT_EQ(t.session.printed, "Cannot execute a host program from an archive\n");
+  EXPECT_EQ(t.session.handed, 0);
+}
+
+TEST(ArchiveProgramTest, ADosProgramInAnArchiveRunsFromItUnpackedUnderOurNames) {
+  OnArchive t({{"GAMES/MAKER.COM", "\xB4\x4C\xCD\x21"}, {"Long name.dat", "long"}, {"../EVIL.TXT", "evil"}});
+  t.drives->set_drive(4);
+  ASSERT_EQ(t.drives->change_dir("GAMES"), 0);
+  TempDir run_dir;
+  DosboxRun run;
+  std::string error;
+  ASSERT_TRUE(plan_volume_run(*t.drives, *t.drives, "maker.com", {"A1"}, run_dir.path() + "/unpacked", run, error))
+      << error;
+  const std::string unpacked = run_dir.path() + "/unpacked/E";
+  bool c_mounted = false, e_mounted = false;
+  for (const DosboxMount& m : run.mounts) {
+    c_mounted |= m.letter == 'C' && !m.cd_image;
+    e_mounted |= m.letter == 'E' && m.host_dir == unpacked && !m.cd_image;
+  }
+  EXPECT_TRUE(c_mounted);
+  EXPECT_TRUE(e_mounted);
+  EXPECT_EQ(run.drive, 'E');
+  EXPECT_EQ(run.dir, "\\GAMES");
+  EXPECT_EQ(run.program, "MAKER.COM");
+  EXPECT_EQ(run.args, std::vector<std::string>{"A1"});
+  EXPECT_TRUE(fs::exists(unpacked + "/GAMES/MAKER.COM"));
+  EXPECT_TRUE(fs::exists(unpacked + "/LONGNA~1.DAT"));  // the name DOSBox must see
+  EXPECT_FALSE(fs::exists(run_dir.path() + "/unpacked/EVIL.TXT"));
+  EXPECT_FALSE(fs::exists(run_dir.path() + "/EVIL.TXT"));
+}
+
+TEST(ArchiveProgramTest, ACdImageIsMountedAsOneAtItsLetter) {
+  if (system("command -v genisoimage >/dev/null") != 0) GTEST_SKIP() << "no genisoimage";
+  TempDir disk;
+  disk.write("cd/GAME.COM", "\xB4\x4C\xCD\x21");
+  const std::string iso = disk.path() + "/game.iso";
+  ASSERT_EQ(system(("genisoimage -quiet -o '" + iso + "' '" + disk.path() + "/cd'").c_str()), 0);
+  dosfs::Drives::Config c;
+  c.roots['C'] = disk.path();
+  c.roots['D'] = iso;
+  c.cwd = disk.path();
+  dosfs::Drives drives(c);
+  drives.set_drive(3);
+  DosboxRun run;
+  std::string error, config;
+  ASSERT_TRUE(plan_volume_run(drives, drives, "D:\\GAME.COM", {}, disk.path() + "/unpacked", run, error)) << error;
+  ASSERT_TRUE(dosbox_config(run, config, error)) << error;
+  EXPECT_NE(config.find("IMGMOUNT D \"" + iso + "\" -t iso\n"), std::string::npos) << config;
+  EXPECT_EQ(config.find("\nMOUNT D "), std::string::npos) << config;
+  EXPECT_FALSE(fs::exists(disk.path() + "/unpacked"));  // a CD is not unpacked
+
+  // A program on a host drive sees the CD at its letter too.
+  const std::string host_program = disk.write("RUN.COM", "\xB4\x4C\xCD\x21");
+  drives.set_drive(2);
+  ASSERT_TRUE(plan_dosbox_run(drives, drives, fs::canonical(host_program).string(), "RUN.COM", {},
+                              disk.path() + "/link", run, error))
+      << error;
+  bool cd = false;
+  for (const DosboxMount& m : run.mounts) cd |= m.letter == 'D' && m.cd_image && m.host_dir == iso;
+  EXPECT_TRUE(cd);
+}
+
+TEST(ArchiveCopyTest, AMemberCopiesOutWholeWithItsDateAndIntoTheArchiveNothingGoes) {
+  std::string big;
+  for (int i = 0; i < 100000; ++i) big += char('0' + i % 10);
+  Member long_one{"Long file name.txt", "long one", 0x20, 0x7000, 0x1C41};
+  long_one.dos = false;
+  OnArchive t({{"BIG.DAT", big, 0x20, 0x6000, 0x2A21}, long_one});
+  CommandInterpreter interpreter(*t.drives, *t.drives);
+  ASSERT_EQ(interpreter.run("COPY E:\\BIG.DAT C:\\", t.session), 0);
+  EXPECT_EQ(t.session.printed, "        1 file(s) copied\n");
+  EXPECT_EQ(t.disk.read("BIG.DAT"), big);
+  struct stat st;
+  ASSERT_EQ(stat((t.disk.path() + "/BIG.DAT").c_str(), &st), 0);
+  struct tm noon {};
+  noon.tm_year = 101;
+  noon.tm_mday = 1;
+  noon.tm_hour = 12;
+  noon.tm_isdst = -1;
+  EXPECT_EQ(st.st_mtime, mktime(&noon));
+  // Under its own name: the one the archive stores.
+  ASSERT_EQ(interpreter.run("COPY E:\\LONGFI~1.TXT C:", t.session), 0);
+  EXPECT_EQ(t.disk.read("Long file name.txt"), "long one");
+
+  const std::string before = t.disk.read("games.zip");
+  for (const char* line : {"COPY C:\\BIG.DAT E:\\", "COPY C:\\BIG.DAT E:NEW.DAT"}) {
+    SCOPED_TRACE(line);
+    t.session.printed.clear();
+    EXPECT_NE(interpreter.run(line, t.session), 0);
+    EXPECT_EQ(t.session.printed, "Access denied\n        0 file(s) copied\n");
+  }
+  t.drives->set_drive(4);
+  t.session.printed.clear();
+  EXPECT_NE(interpreter.run("COPY C:\\BIG.DAT", t.session), 0);  // into the current directory: the archive
+  EXPECT_EQ(t.session.printed, "Access denied\n        0 file(s) copied\n");
+  EXPECT_EQ(t.disk.read("games.zip"), before);
+}
+
+}  // namespace
+}  // namespace host::interpreter
