@@ -135,7 +135,7 @@ int Drives::volume_open(int drive, const char* path, StreamMode mode) {
     if (!h.reader) return -1;
     h.time = t.entry.time;
     h.date = t.entry.date;
-  } else if (mode == StreamMode::WriteText) {
+  } else if (mode == StreamMode::WriteText || mode == StreamMode::WriteBinary) {
     std::string name;
     if (v.read_only()) return -1;
     if (t.exists ? (t.entry.attr & (kReadOnly | kDirectory)) != 0 : !valid_new_name(t.typed, name)) return -1;
@@ -143,7 +143,7 @@ int Drives::volume_open(int drive, const char* path, StreamMode mode) {
     h.writer = v.create(t.parts, error);
     if (!h.writer) return -1;
     pack_dos_time(::time(nullptr), h.time, h.date);
-    h.text = true;
+    h.text = mode == StreamMode::WriteText;
   } else {
     return -1;  // a member is not changed in place
   }
