@@ -139,6 +139,9 @@ class Drives final : public DosFs, public HostPaths {
     std::unique_ptr<VolumeReader> reader;
     std::unique_ptr<VolumeWriter> writer;
     uint16_t time = 0, date = 0;
+    // A file of a writable volume opened to read and write: only its time changes.
+    int retime_drive = -1;
+    VolumePath retime;
     bool in_use() const { return fd >= 0 || reader || writer; }
   };
 

@@ -257,6 +257,13 @@ int Drives::get_file_time(int handle_no, uint16_t& time, uint16_t& date) {
 int Drives::set_file_time(int handle_no, uint16_t time, uint16_t date) {
   Handle* h = handle(handle_no);
   time_t t;
+  if (h && h->reader && h->retime_drive >= 0) {
+    Volume* v = drives_[h->retime_drive].volume.get();
+    if (!v || v->set_time(h->retime, time, date) != VolumeError::None) return -1;
+    h->time = time;
+    h->date = date;
+    return 0;
+  }
   if (h && h->reader) return -1;  // a member read is not written
   if (h && h->writer) {
     h->time = time;

@@ -144,6 +144,14 @@ int Drives::volume_open(int drive, const char* path, StreamMode mode) {
     if (!h.writer) return -1;
     pack_dos_time(::time(nullptr), h.time, h.date);
     h.text = mode == StreamMode::WriteText;
+  } else if (!v.read_only() && t.exists && !(t.entry.attr & (kReadOnly | kDirectory))) {
+    // A disk image's file, opened to change its time (the date and time editor).
+    h.reader = v.open_read(t.parts, error);
+    if (!h.reader) return -1;
+    h.time = t.entry.time;
+    h.date = t.entry.date;
+    h.retime_drive = drive;
+    h.retime = t.parts;
   } else {
     return -1;  // a member is not changed in place
   }

@@ -104,6 +104,52 @@ sound "$FD" DELETE
 free_after=$(mdir -i "$FD" ::/ | sed -n 's/ *\([0-9 ]*\) bytes free/\1/p' | tr -d ' ')
 [ "$free_after" = $((free_before + 512)) ] || fail "DELETE freed $((free_after - free_before)) bytes, not 512"
 
+# RMDIR of the empty TOOLS, the last entry.
+tm send-keys -t fat End
+wait_for "No:5 "
+tm send-keys -t fat F6
+wait_for "DELETE [TOOLS] ?"
+tm send-keys -t fat Enter
+wait_gone "TOOLS"
+sound "$FD" RMDIR
+! mdir -a -i "$FD" ::/ | grep -q '^TOOLS' || fail "TOOLS is still on the disk"
+
+# The CTRL set: PROTECT, HIDE, the date and time editor, SAVE DIR.
+tm send-keys -t fat Home
+wait_for "No:1 "
+tm send-keys -t fat M-c
+wait_for "F3  HIDE"
+tm send-keys -t fat F5
+wait_for "HIDDEN.TXT   .H.RA"
+tm send-keys -t fat Home Down
+wait_for "No:2 "
+tm send-keys -t fat F3
+wait_for "SYSTEM.SYS   .HS.A"
+sound "$FD" "PROTECT and HIDE"
+[ "$(letters ::HIDDEN.TXT)" = AHR ] || fail "PROTECT gave HIDDEN.TXT $(letters ::HIDDEN.TXT)"
+[ "$(letters ::SYSTEM.SYS)" = ASH ] || fail "HIDE gave SYSTEM.SYS $(letters ::SYSTEM.SYS)"
+tm send-keys -t fat Home Down
+wait_for "No:2 "
+tm send-keys -t fat F10
+wait_for "<ENTER> Change."
+tm send-keys -t fat Enter
+for field in 3 4 2001 5 6 8; do
+  tm send-keys -t fat -l "$field"
+  tm send-keys -t fat Enter
+done
+wait_gone "<ENTER> Change."
+sound "$FD" "DATE/TIME"
+mdir -a -i "$FD" ::/ | grep -q '^SYSTEM   SYS .* 2001-04-03   5:06' || fail "the date editor's time is not on the disk: $(mdir -a -i "$FD" ::/)"
+tm send-keys -t fat F9
+wait_for "CREATE List.dir ?"
+tm send-keys -t fat Enter
+wait_for "LIST.DIR"
+sound "$FD" "SAVE DIR"
+mtype -i "$FD" ::/LIST.DIR | grep -q 'READONLY.TXT' || fail "LIST.DIR lacks READONLY.TXT"
+mtype -i "$FD" ::/LIST.DIR | grep -q 'FILES:' || fail "LIST.DIR is not whole"
+tm send-keys -t fat M-c
+wait_for "F3  RENAME"
+
 # F8 DISK: the 1.44 MB floppy's own figures.
 tm send-keys -t fat F8
 wait_for "sectors per cluster:     1"
