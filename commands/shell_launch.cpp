@@ -53,7 +53,7 @@ void run_entry(ViewerScreen& k, const char* name) {
   clear_window(k);
   run_command(k, name);
   // Any key returns; what the program left on the screen stays until then.
-  read_key(k);
+  if (!command_awaited_key(k)) read_key(k);
   screen_init(k);
   k.draw_main_screen();
 }

@@ -20,6 +20,7 @@ constexpr Variable kVariables[] = {
     {"KOB_SOUND", &host::Settings::sound},
     {"KOB_PRINTER", &host::Settings::printer},
     {"KOB_DOSBOX", &host::Settings::dosbox},
+    {"KOB_DOSBOX_PAUSE", &host::Settings::dosbox_pause},
     {"COMSPEC", &host::Settings::comspec},
     {"SHELL", &host::Settings::shell},
     {"TMPDIR", &host::Settings::temp_dir},

@@ -35,6 +35,8 @@ const char* const kUsage =
     "                 else the window when DISPLAY or WAYLAND_DISPLAY is set\n"
     "  KOB_DOSBOX     the DOSBox program that runs DOS programs (default: dosbox);\n"
     "                 off: run them on the host like any other file\n"
+    "  KOB_DOSBOX_PAUSE  off: no DOSBox PAUSE after a DOS program; KOB waits for\n"
+    "                 a key itself\n"
     "  KOB_TRASH=on   DELETE moves the file into the desktop's Trash, from which a\n"
     "                 file manager or trash-restore brings it back; where there is\n"
     "                 no Trash it deletes nothing\n"

@@ -49,6 +49,9 @@ void stream_gets(Platform& pf, char* buffer, int size);
 
 // The command interpreter.
 int run_command(Platform& pf, const char* line);
+// Whether the last command line already waited for a key where its output
+// was (a DOS program's own window): the caller's wait would be a second one.
+bool command_awaited_key(const Platform& pf);
 
 // Time and random numbers.
 i32 current_time(Platform& pf);

@@ -72,6 +72,7 @@ struct Platform {
   // key waits here until the BIOS buffer has room for it.
   std::deque<host::InputEvent> typed_ahead;
   std::string title;                     // what the display's title was last given
+  bool command_awaited_key = false;      // the last command line waited for a key itself
 };
 
 }  // namespace kob

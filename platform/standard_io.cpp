@@ -22,11 +22,15 @@ void teletype(Platform& pf, u8 ch) {
 class Session : public host::InterpreterSession {
  public:
   explicit Session(Platform& pf) : pf_(pf) {}
+  // Shown at once: the interpreter may go on to wait on something (a program
+  // in a window of its own) with nothing else drawing meanwhile.
   void print(std::string_view text) override {
     std::string s(text);
     write_stdout(pf_, s.c_str());
+    present_screen(pf_);
   }
   void hold_message() override { hold_screen(pf_, 1000); }
+  void key_awaited() override { pf_.command_awaited_key = true; }
   void hand_over_terminal() override {
     present_screen(pf_);
     if (pf_.host.display) pf_.host.display->suspend();
@@ -92,9 +96,12 @@ void stream_gets(Platform& pf, char* buffer, int size) {
 }
 
 int run_command(Platform& pf, const char* line) {
+  pf.command_awaited_key = false;
   if (!pf.host.interpreter) return -1;
   Session session(pf);
   return pf.host.interpreter->run(line, session);
 }
+
+bool command_awaited_key(const Platform& pf) { return pf.command_awaited_key; }
 
 }  // namespace kob

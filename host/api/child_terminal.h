@@ -1,4 +1,5 @@
 #pragma once
+#include <string_view>
 
 namespace host {
 
@@ -13,6 +14,9 @@ class ChildTerminal {
   // Shows the child's output and gives it the keys until ended_fd (a pidfd
   // of the child) becomes readable.
   virtual void serve(int ended_fd) = 0;
+  // Text of the interpreter's own (a batch file's ECHO between its programs)
+  // shown on that terminal, below what the children wrote there.
+  virtual void show(std::string_view text) = 0;
   // The terminal type the child is told (TERM), or null for the process's own.
   virtual const char* terminal_type() const { return nullptr; }
 };

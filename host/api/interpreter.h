@@ -11,6 +11,9 @@ class InterpreterSession {
   virtual void print(std::string_view text) = 0;
   // Keeps what was printed in view for a moment before the program draws again.
   virtual void hold_message() {}
+  // The run already waited for a key where its output was shown (DOSBox's
+  // own window): the program need not wait for one again.
+  virtual void key_awaited() {}
   // Before and after a child program uses the real terminal.
   virtual void hand_over_terminal() = 0;
   virtual void take_back_terminal() = 0;

@@ -19,6 +19,7 @@ struct Settings {
   std::string sound;            // KOB_SOUND: "off" silences the speaker
   std::string printer;          // KOB_PRINTER: a file, or "|command"
   std::string dosbox;           // KOB_DOSBOX: the emulator's command, "off" for none
+  std::string dosbox_pause;     // KOB_DOSBOX_PAUSE: "off" leaves out DOSBox's PAUSE after a program
   std::string comspec;          // COMSPEC: the shell of an empty command line, first
   std::string shell;            // SHELL: the next one
   std::string temp_dir;         // TMPDIR

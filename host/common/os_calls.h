@@ -70,4 +70,13 @@ void close_on_exec_from(int first) noexcept;
 // others); -1 when the kernel offers none.
 int process_end_descriptor(pid_t pid);
 
+// --- Alarms -----------------------------------------------------------------
+
+// A descriptor that becomes readable when its alarm goes off (poll it beside
+// others, then read its 8 bytes); -1 when the kernel offers none.
+int alarm_descriptor();
+// Sets the alarm of fd to go off after first_ms and then every every_ms (0:
+// once); first_ms 0 stops it. A system call and nothing more: no thread wakes.
+void set_alarm(int fd, int first_ms, int every_ms);
+
 }  // namespace host::common::os

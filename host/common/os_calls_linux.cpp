@@ -6,6 +6,7 @@
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 #include <linux/close_range.h>
 
@@ -151,5 +152,13 @@ void end_with_parent(int sig) { prctl(PR_SET_PDEATHSIG, sig); }
 void close_on_exec_from(int first) noexcept { syscall(SYS_close_range, unsigned(first), ~0u, CLOSE_RANGE_CLOEXEC); }
 
 int process_end_descriptor(pid_t pid) { return int(syscall(SYS_pidfd_open, pid, 0)); }
+
+int alarm_descriptor() { return timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK); }
+
+void set_alarm(int fd, int first_ms, int every_ms) {
+  const auto span = [](int ms) { return timespec{ms / 1000, long(ms % 1000) * 1000000L}; };
+  const itimerspec when{span(every_ms), span(first_ms)};
+  timerfd_settime(fd, 0, &when, nullptr);
+}
 
 }  // namespace host::common::os

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "host/common/os_calls.h"
+#include "host/common/running_child.h"
 
 namespace host::common::temporary_files {
 namespace {
@@ -26,6 +27,7 @@ Slot g_slots[kSlots];
 std::atomic<bool> g_claiming[kSlots];
 
 void on_ending_signal(int sig) {
+  running_child::end(sig);
   remove_all();
   take_default_action(sig);
 }

@@ -20,6 +20,7 @@ struct ChildSetup {
   std::vector<std::string> env;   // NAME=VALUE settings added to the environment
   const std::vector<std::string>* environment = nullptr;  // the whole environment; null: the process's own
   ChildTerminal* terminal = nullptr;  // the display's own terminal for the child; null: the process's
+  bool own_window = false;  // it draws in a window of its own: the program keeps its screen, the child no terminal
 };
 
 // Runs the host file at path directly (no shell) with the given arguments
@@ -29,7 +30,8 @@ struct ChildSetup {
 // child gets a process group of its own and the terminal's foreground; the
 // caller ignores keyboard signals meanwhile. With a child terminal (the
 // window's) the child runs on that one instead, in a session of its own,
-// while the terminal serves it.
+// while the terminal serves it. A child stopped from the terminal stops KOB
+// with it; both go on after fg.
 ChildResult run_child(const std::string& path, const std::vector<std::string>& args, const std::string& dir,
                       InterpreterSession& session, const ChildSetup& setup = {});
 

@@ -13,6 +13,7 @@
 
 #include "host/common/path_search.h"
 #include "host/common/words.h"
+#include "host/interpreter/batch_session.h"
 #include "host/interpreter/child_process.h"
 #include "host/interpreter/copy_command.h"
 #include "host/interpreter/dosbox.h"
@@ -95,10 +96,12 @@ int CommandInterpreter::run_program(std::string_view line, InterpreterSession& s
     // As DOS searches: the same name with each extension it can run.
     for (const char* e : {".COM", ".EXE", ".BAT"}) {
       host = paths_.host_path((name + e).c_str());
-      if (!host.empty()) {
+      struct stat st;
+      if (!host.empty() && stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
         ext = e + 1;
         break;
       }
+      host.clear();
     }
   } else if (ext == "COM" || ext == "EXE" || ext == "BAT") {
     host = paths_.host_path(name.c_str());
@@ -173,7 +176,7 @@ int CommandInterpreter::run_from_volume(const std::string& name, std::string& ex
 // line for this interpreter. ECHO, REM and labels are understood; variables,
 // GOTO, IF and FOR are not, and such lines get the message any unknown
 // command gets.
-int CommandInterpreter::run_batch(const std::string& host_file, InterpreterSession& session, int depth) {
+int CommandInterpreter::run_batch(const std::string& host_file, InterpreterSession& outer, int depth) {
   if (depth >= kBatchDepth) return -1;
   FILE* f = fopen(host_file.c_str(), "rb");
   struct stat st;
@@ -182,9 +185,10 @@ int CommandInterpreter::run_batch(const std::string& host_file, InterpreterSessi
     f = nullptr;
   }
   if (!f) {
-    session.print(kBadCommand);
+    outer.print(kBadCommand);
     return -1;
   }
+  BatchSession session(outer, child_terminal_);
   std::string text;
   char buf[4096];
   size_t n;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,8 @@
 namespace host::interpreter {
 namespace {
 
+using common::ascii_upper;
+
 // Text for an autoexec line: a control character (CR, LF above all) would
 // start a line of its own, so it is refused; "%" is doubled so that the
 // batch reading of autoexec expands nothing.
@@ -32,6 +35,19 @@ bool autoexec_text(const std::string& s, std::string& out) {
     if (c == '%') out += c;
   }
   return true;
+}
+
+// A host directory as a MOUNT line's path, with the '/' DOSBox wants.
+bool mount_text(const std::string& host_dir, std::string& out) {
+  if (host_dir.find('"') != std::string::npos || !autoexec_text(host_dir, out)) return false;
+  if (out.empty() || out.back() != '/') out += '/';
+  return true;
+}
+
+bool mount_fits(const std::string& host_dir) {
+  std::string s;
+  return mount_text(host_dir, s) && host_dir.size() + (host_dir.empty() || host_dir.back() != '/') <=
+                                        kDosboxMountPathMax;
 }
 
 // DOSBox opens a window of its own: without a display it has nowhere to go.
@@ -52,6 +68,148 @@ std::string read_text(const std::string& path) {
   return s.str();
 }
 
+// The letters of one run: the drives' own, and spare ones for directories
+// DOSBox must see under a letter of their own.
+struct Letters {
+  std::string roots[26];     // the host directory of each drive letter we have
+  bool used[26] = {};
+  std::vector<DosboxMount> spares;
+  std::vector<DosboxMount> images;  // drives over CD images, which DOSBox mounts itself
+
+  // Extra letters come after the usual disk letters, never A: and B: (floppies).
+  bool spare(const std::string& host_dir, char& letter, std::string& error) {
+    for (char l = 'D'; l <= 'Y'; ++l)
+      if (!used[l - 'A']) {
+        used[l - 'A'] = true;
+        spares.push_back({l, host_dir});
+        letter = l;
+        return true;
+      }
+    error = "No drive letter is free for DOSBox\n";
+    return false;
+  }
+};
+
+Letters drive_letters(HostPaths& paths) {
+  Letters letters;
+  for (char l = 'A'; l <= 'Z'; ++l) {
+    const std::string root = paths.host_path((std::string(1, l) + ":\\").c_str());
+    if (root.empty()) continue;
+    letters.used[l - 'A'] = true;
+    letters.roots[l - 'A'] = root;
+  }
+  DosboxRun images;
+  mount_cd_images(paths, images, letters.used);
+  letters.images = images.mounts;
+  return letters;
+}
+
+// The directory is the same in DOSBox only when every host name on the way
+// reads the same in both views and DOSBox's CD takes its length.
+bool same_dir_in_dosbox(const std::string& root, const std::string& host_cwd, const std::string& dos_dir) {
+  if (root.empty() || dos_dir.size() > kDosboxDirMax) return false;
+  std::string below = host_cwd.size() >= root.size() ? host_cwd.substr(root == "/" ? 0 : root.size()) : "";
+  const auto h = common::split_parts(below, '/'), d = common::split_parts(dos_dir, '\\');
+  if (h.size() != d.size()) return false;
+  for (size_t i = 0; i < h.size(); ++i)
+    if (!plain_dos_name(std::string(h[i])) || ascii_upper(h[i]) != d[i]) return false;
+  return true;
+}
+
+// Where DOSBox starts: our drive and directory, or a spare letter over the
+// host directory where DOSBox would name it otherwise.
+bool place_current_dir(DosFs& dos, HostPaths& paths, Letters& letters, DosboxRun& run, std::string& error) {
+  const int drive = dos.get_drive();
+  char cwd[4096];
+  if (drive < 0 || drive >= 26 || dos.get_cwd(cwd, sizeof cwd) != 0) {
+    error = kBadCommand;
+    return false;
+  }
+  const std::string dos_dir = cwd + 2;
+  const std::string host_cwd = paths.host_cwd();
+  if (drive != 'Z' - 'A' && same_dir_in_dosbox(letters.roots[drive], host_cwd, dos_dir)) {
+    run.drive = char('A' + drive);
+    run.dir = dos_dir.empty() ? "\\" : dos_dir;
+    return true;
+  }
+  run.dir = "\\";
+  return letters.spare(host_cwd, run.drive, error);
+}
+
+// The program line: the program's own file, always with its drive in front.
+bool place_program(const std::string& host_file, const std::string& dos_name, const std::string& host_cwd,
+                   const std::string& link_dir, Letters& letters, DosboxRun& run, std::string& error) {
+  const size_t slash = host_file.rfind('/');
+  const std::string prog_dir = slash == 0 ? "/" : host_file.substr(0, slash);
+  const std::string prog_name = host_file.substr(slash + 1);
+  const size_t part = dos_name.find_last_of("\\/:");
+  const std::string given = ascii_upper(part == std::string::npos ? dos_name : dos_name.substr(part + 1));
+  char letter;
+  if (!plain_dos_name(prog_name) || ascii_upper(prog_name) != given) {
+    // Started by our short name, which DOSBox might give to another file or none.
+    std::string link = given;
+    if (!plain_dos_name(link)) {
+      const size_t dot = given.rfind('.');
+      link = "PROGRAM" + (dot == std::string::npos ? std::string() : given.substr(dot));
+    }
+    std::error_code ec;
+    std::filesystem::create_directory(link_dir, ec);
+    if (symlink(host_file.c_str(), (link_dir + "/" + link).c_str()) != 0 || !letters.spare(link_dir, letter, error)) {
+      if (error.empty()) error = kBadCommand;
+      return false;
+    }
+    run.program = std::string(1, letter) + ":\\" + link;
+  } else if (prog_dir == host_cwd) {
+    run.program = std::string(1, run.drive) + ":" + given;
+  } else {
+    if (!letters.spare(prog_dir, letter, error)) return false;
+    run.program = std::string(1, letter) + ":\\" + given;
+  }
+  return true;
+}
+
+// The mounts, within DOSBox's limits: the current drive's and the program's
+// first, then the rest in letter order while they fit; what does not is
+// named in run.unmounted. Z: is DOSBox's own.
+bool choose_mounts(const Letters& letters, DosboxRun& run, std::string& error) {
+  std::vector<DosboxMount> all = letters.spares;
+  all.insert(all.end(), letters.images.begin(), letters.images.end());
+  for (char l = 'A'; l < 'Z'; ++l)
+    if (!letters.roots[l - 'A'].empty()) all.push_back({l, letters.roots[l - 'A']});
+  const char program_drive = run.program.empty() ? run.drive : run.program[0];
+  auto needed = [&](char l) { return l == run.drive || l == program_drive; };
+  run.mounts.clear();
+  for (const DosboxMount& m : all) {
+    if (!needed(m.letter)) continue;
+    if (!mount_fits(m.host_dir)) {
+      error = kPathTooLong;
+      return false;
+    }
+    run.mounts.push_back(m);
+  }
+  std::string config, ignored;
+  if (dosbox_config(run, config, ignored) && autoexec_size(config) > kDosboxAutoexecMax) {
+    error = kPathTooLong;
+    return false;
+  }
+  std::vector<char> left_out;
+  for (const DosboxMount& m : all) {
+    if (needed(m.letter)) continue;
+    run.mounts.push_back(m);
+    if (mount_fits(m.host_dir) &&
+        (!dosbox_config(run, config, ignored) || autoexec_size(config) <= kDosboxAutoexecMax))
+      continue;
+    run.mounts.pop_back();
+    left_out.push_back(m.letter);
+  }
+  std::sort(run.mounts.begin(), run.mounts.end(),
+            [](const DosboxMount& a, const DosboxMount& b) { return a.letter < b.letter; });
+  std::sort(left_out.begin(), left_out.end());
+  run.unmounted.clear();
+  for (char l : left_out) run.unmounted += std::string(run.unmounted.empty() ? "" : " ") + l + ":";
+  return true;
+}
+
 }  // namespace
 
 bool plain_dos_name(const std::string& host_name) {
@@ -59,6 +217,25 @@ bool plain_dos_name(const std::string& host_name) {
     if (uint8_t(c) <= 0x20 || uint8_t(c) >= 0x7f) return false;
   std::string valid;
   return dosfs::valid_new_name(host_name, valid) && valid == host_name;
+}
+
+bool dosbox_program_safe(const std::string& program) {
+  if (program.size() < 3 || program[0] < 'A' || program[0] > 'Y' || program[1] != ':') return false;
+  if (ascii_upper(program) != program) return false;
+  const std::string_view path = std::string_view(program).substr(program[2] == '\\' ? 3 : 2);
+  const auto parts = common::split_parts(path, '\\');
+  if (parts.empty() || path.front() == '\\' || path.back() == '\\' || path.find("\\\\") != std::string_view::npos)
+    return false;
+  for (std::string_view part : parts)
+    if (!plain_dos_name(std::string(part))) return false;
+  return true;
+}
+
+size_t autoexec_size(const std::string& config) {
+  const size_t at = config.find("[autoexec]\n");
+  if (at == std::string::npos) return 0;
+  const std::string_view body = std::string_view(config).substr(at + 11);
+  return body.size() + size_t(std::count(body.begin(), body.end(), '\n'));
 }
 
 bool dosbox_config(const DosboxRun& run, std::string& text, std::string& error) {
@@ -69,15 +246,19 @@ bool dosbox_config(const DosboxRun& run, std::string& text, std::string& error) 
       "@ECHO OFF\n";
   std::string s;
   for (const DosboxMount& m : run.mounts) {
-    if (m.host_dir.find('"') != std::string::npos || !autoexec_text(m.host_dir, s)) {
+    if (m.cd_image ? m.host_dir.find('"') != std::string::npos || !autoexec_text(m.host_dir, s)
+                   : !mount_text(m.host_dir, s)) {
       error = "Cannot mount " + m.host_dir + " in DOSBox\n";
+      return false;
+    }
+    if (!mount_fits(m.host_dir)) {
+      error = kPathTooLong;
       return false;
     }
     if (m.cd_image) {
       out += std::string("IMGMOUNT ") + m.letter + " \"" + s + "\" -t iso\n";
       continue;
     }
-    if (s.empty() || s.back() != '/') s += '/';
     out += std::string("MOUNT ") + m.letter + " \"" + s + "\"\n";
   }
   out += std::string(1, run.drive) + ":\n";
@@ -88,7 +269,7 @@ bool dosbox_config(const DosboxRun& run, std::string& text, std::string& error) 
   out += "CD " + (s.empty() ? std::string("\\") : s) + "\n";
   out += "CLS\n";
   std::string line;
-  if (!autoexec_text(run.program, line)) {
+  if (!dosbox_program_safe(run.program) || !autoexec_text(run.program, line)) {
     error = kBadCommand;
     return false;
   }
@@ -99,7 +280,9 @@ bool dosbox_config(const DosboxRun& run, std::string& text, std::string& error) 
     }
     line += " " + s;
   }
-  out += line + "\nEXIT\n";
+  out += line + "\n";
+  if (run.pause) out += "PAUSE\n";
+  out += "EXIT\n";
   text = out;
   return true;
 }
@@ -109,83 +292,10 @@ bool plan_dosbox_run(DosFs& dos, HostPaths& paths, const std::string& host_file,
                      std::string& error) {
   run = DosboxRun{};
   run.args = args;
-  bool used[26] = {};
-  std::string roots[26];
-  for (char l = 'A'; l <= 'Z'; ++l) {
-    const std::string root = paths.host_path((std::string(1, l) + ":\\").c_str());
-    if (root.empty()) continue;
-    used[l - 'A'] = true;
-    roots[l - 'A'] = root;
-    if (l != 'Z') run.mounts.push_back({l, root});  // Z: is DOSBox's own
-  }
-  mount_cd_images(paths, run, used);
-  // Extra letters come after the usual disk letters, never A: and B: (floppies).
-  auto spare = [&](const std::string& host_dir, char& letter) {
-    for (char l = 'D'; l <= 'Y'; ++l)
-      if (!used[l - 'A']) {
-        used[l - 'A'] = true;
-        run.mounts.push_back({l, host_dir});
-        letter = l;
-        return true;
-      }
-    error = "No drive letter is free for DOSBox\n";
-    return false;
-  };
-
-  const int drive = dos.get_drive();
-  char cwd[4096];
-  if (drive < 0 || drive >= 26 || dos.get_cwd(cwd, sizeof cwd) != 0) {
-    error = kBadCommand;
-    return false;
-  }
-  const std::string host_cwd = paths.host_cwd();
-  const std::string dos_dir = cwd + 2;
-  // The directory is the same in DOSBox only when every host name on the way
-  // reads the same in both views.
-  bool cwd_plain = drive != 'Z' - 'A' && !roots[drive].empty();
-  if (cwd_plain) {
-    const std::string& root = roots[drive];
-    std::string below = host_cwd.size() >= root.size() ? host_cwd.substr(root == "/" ? 0 : root.size()) : "";
-    const auto h = common::split_parts(below, '/'), d = common::split_parts(dos_dir, '\\');
-    cwd_plain = h.size() == d.size();
-    for (size_t i = 0; cwd_plain && i < h.size(); ++i)
-      cwd_plain = plain_dos_name(std::string(h[i])) && common::ascii_upper(h[i]) == d[i];
-  }
-  if (cwd_plain) {
-    run.drive = char('A' + drive);
-    run.dir = dos_dir.empty() ? "\\" : dos_dir;
-  } else {
-    if (!spare(host_cwd, run.drive)) return false;
-    run.dir = "\\";
-  }
-
-  const size_t slash = host_file.rfind('/');
-  const std::string prog_dir = slash == 0 ? "/" : host_file.substr(0, slash);
-  const std::string prog_name = host_file.substr(slash + 1);
-  const size_t part = dos_name.find_last_of("\\/:");
-  const std::string given = common::ascii_upper(part == std::string::npos ? dos_name : dos_name.substr(part + 1));
-  char letter;
-  if (!plain_dos_name(prog_name) || common::ascii_upper(prog_name) != given) {
-    // Started by our short name, which DOSBox might give to another file or none.
-    std::string link = given;
-    if (!plain_dos_name(link)) {
-      const size_t dot = given.rfind('.');
-      link = "PROGRAM" + (dot == std::string::npos ? std::string() : given.substr(dot));
-    }
-    std::error_code ec;
-    std::filesystem::create_directory(link_dir, ec);
-    if (symlink(host_file.c_str(), (link_dir + "/" + link).c_str()) != 0 || !spare(link_dir, letter)) {
-      if (error.empty()) error = kBadCommand;
-      return false;
-    }
-    run.program = std::string(1, letter) + ":\\" + link;
-  } else if (prog_dir == host_cwd) {
-    run.program = given;
-  } else {
-    if (!spare(prog_dir, letter)) return false;
-    run.program = std::string(1, letter) + ":\\" + given;
-  }
-  return true;
+  Letters letters = drive_letters(paths);
+  return place_current_dir(dos, paths, letters, run, error) &&
+         place_program(host_file, dos_name, paths.host_cwd(), link_dir, letters, run, error) &&
+         choose_mounts(letters, run, error);
 }
 
 std::string dosbox_command_setting(const Settings& settings) {
@@ -194,14 +304,46 @@ std::string dosbox_command_setting(const Settings& settings) {
   return settings.dosbox;
 }
 
+bool dosbox_pause_setting(const Settings& settings) { return settings.dosbox_pause != "off"; }
+
+namespace {
+
+// The user's own choice is searched as a shell would; ours only in absolute
+// directories, never in the one being browsed.
+std::string dosbox_command(const Settings& settings) {
+  return common::find_on_path(dosbox_command_setting(settings),
+                              settings.dosbox.empty() ? common::PathDirs::AbsoluteOnly : common::PathDirs::Any);
+}
+
+// DOSBox in its own window; the program's screen says where it went.
+int start_dosbox(const std::string& command, const std::string& config, const std::string& dir,
+                 const std::string& cwd, const std::string& dos_name, InterpreterSession& session,
+                 const Settings& settings) {
+  const std::string conf = dir + "/dosbox.conf", log = dir + "/dosbox.log";
+  std::ofstream(conf, std::ios::binary) << config;
+  session.print(ascii_upper(dos_name) + " runs in DOSBox's window\n");
+  ChildSetup setup{log, display_environment(settings)};
+  setup.own_window = true;
+  // -conf alone: DOSBox then reads no settings of the user's and writes none.
+  ChildResult r = run_child(command, {command, "-conf", conf}, cwd, session, setup);
+  if (!r.started || read_text(log).find("Exit to error:") != std::string::npos) {
+    session.print(kDosboxFailed);
+    return -1;
+  }
+  return r.status;
+}
+
+}  // namespace
+
 int run_in_dosbox(DosFs& dos, HostPaths& paths, const std::string& host_file, const std::string& dos_name,
                   const std::vector<std::string>& args, InterpreterSession& session, const Settings& settings) {
-  // The user's own choice is searched as a shell would; ours only in absolute
-  // directories, never in the one being browsed.
-  const std::string command = common::find_on_path(
-      dosbox_command_setting(settings), settings.dosbox.empty() ? common::PathDirs::AbsoluteOnly : common::PathDirs::Any);
-  if (!common::executable_file(command) || !display_available(settings)) {
+  const std::string command = dosbox_command(settings);
+  if (!common::executable_file(command)) {
     session.print(kNeedsDosbox);
+    return -1;
+  }
+  if (!display_available(settings)) {
+    session.print(kNeedsDisplay);
     return -1;
   }
   const common::PrivateDirectory private_dir("kob-dosbox-", settings.temp_dir);
@@ -212,24 +354,26 @@ int run_in_dosbox(DosFs& dos, HostPaths& paths, const std::string& host_file, co
   }
   DosboxRun run;
   std::string config, error;
-  int status = -1;
+  // An empty host_file: the program is on an archive or a CD image.
   const bool planned = host_file.empty()
                            ? plan_volume_run(dos, paths, dos_name, args, dir + "/unpacked", run, error)
                            : plan_dosbox_run(dos, paths, host_file, dos_name, args, dir + "/link", run, error);
-  if (!planned || !dosbox_config(run, config, error)) {
+  if (!planned) {
     session.print(error);
-  } else {
-    const std::string conf = dir + "/dosbox.conf", log = dir + "/dosbox.log";
-    std::ofstream(conf, std::ios::binary) << config;
-    // -conf alone: DOSBox then reads no settings of the user's and writes none.
-    ChildResult r = run_child(command, {command, "-conf", conf}, paths.host_cwd(), session,
-                              ChildSetup{log, display_environment(settings)});
-    if (!r.started || read_text(log).find("Exit to error:") != std::string::npos) {
-      session.print(kNeedsDosbox);
-    } else {
-      status = r.status;
-    }
+    return -1;
   }
+  run.pause = dosbox_pause_setting(settings);  // the plan measured the autoexec with it
+  if (!dosbox_config(run, config, error)) {
+    session.print(error);
+    return -1;
+  }
+  if (autoexec_size(config) > kDosboxAutoexecMax) {
+    session.print(kPathTooLong);
+    return -1;
+  }
+  if (!run.unmounted.empty()) session.print("Not mounted in DOSBox: " + run.unmounted + "\n");
+  const int status = start_dosbox(command, config, dir, paths.host_cwd(), dos_name, session, settings);
+  if (status >= 0 && run.pause) session.key_awaited();
   return status;
 }
 

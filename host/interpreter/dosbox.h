@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -6,12 +7,22 @@
 #include "host/api/host_paths.h"
 #include "host/api/interpreter.h"
 #include "host/api/settings.h"
+#include "host/interpreter/messages.h"
 
 namespace host::interpreter {
 
 // What the user reads when a DOS program cannot be started in an emulator.
-inline constexpr const char* kNeedsDosbox =
-    "This program requires DOSBox and a display (apt-get install dosbox)\n";
+inline constexpr const char* kNeedsDosbox = "This program requires DOSBox (apt-get install dosbox)\n";
+inline constexpr const char* kNeedsDisplay = "This program requires a display for DOSBox\n";
+inline constexpr const char* kDosboxFailed = "DOSBox could not start this program\n";
+inline constexpr const char* kPathTooLong = "Path too long for DOSBox\n";
+
+// The limits DOSBox 0.74 was seen to keep: a longer mount path overflows a
+// buffer of its own, a longer autoexec (its lines counted with CR LF) aborts
+// it, a longer current directory is refused by its CD.
+inline constexpr size_t kDosboxMountPathMax = 239;  // the host directory with its '/'
+inline constexpr size_t kDosboxAutoexecMax = 4000;
+inline constexpr size_t kDosboxDirMax = 72;
 
 // One DOS drive letter over a host directory, or over a CD image.
 struct DosboxMount {
@@ -25,9 +36,19 @@ struct DosboxRun {
   std::vector<DosboxMount> mounts;
   char drive = 'C';               // the current drive
   std::string dir = "\\";         // its current directory
-  std::string program;            // the command DOSBox starts, e.g. GAME.EXE or E:\GAME.EXE
+  std::string program;            // the file DOSBox starts, always with its drive: C:GAME.EXE, E:\GAME.EXE
   std::vector<std::string> args;
+  bool pause = true;              // DOSBox's PAUSE after it, so that its output can be read
+  std::string unmounted;          // the letters left out to keep within DOSBox's limits, "D: E:"
 };
+
+// Whether DOSBox's shell can read the program line only as that file: a
+// drive, then plain DOS names between backslashes (a bare DEL.COM would be
+// its own DEL, @GAME.COM a GAME.COM without echo, #GAME.COM a comment).
+bool dosbox_program_safe(const std::string& program);
+
+// The autoexec's size as DOSBox counts it against its limit.
+size_t autoexec_size(const std::string& config);
 
 // The generated configuration: our own settings and an autoexec that mounts,
 // changes to the directory, runs the program and leaves. False, with a reason
@@ -59,8 +80,11 @@ bool plan_volume_run(DosFs& dos, HostPaths& paths, const std::string& dos_name, 
 
 // The emulator's command the settings name ("dosbox" when none); empty for "off".
 std::string dosbox_command_setting(const Settings& settings);
+// False when the settings say "off": no PAUSE after the program.
+bool dosbox_pause_setting(const Settings& settings);
 
-// Runs a DOS program in DOSBox; prints kNeedsDosbox where it cannot. The
+// Runs a DOS program in DOSBox, in DOSBox's window: the program's screen
+// keeps one line saying so meanwhile. Prints why where it cannot run. The
 // result is what the emulator returned, -1 when it did not run.
 // An empty host_file: the program is on an archive or CD drive (plan_volume_run).
 int run_in_dosbox(DosFs& dos, HostPaths& paths, const std::string& host_file, const std::string& dos_name,

@@ -117,7 +117,8 @@ bool plan_volume_run(DosFs& dos, HostPaths& paths, const std::string& dos_name, 
   run.drive = char('A' + drive);
   run.dir = cwd[2] ? std::string(cwd + 2) : "\\";
   if (run.dir[0] != '\\') run.dir = "\\" + run.dir;
-  std::string program;
+  // With its drive in front, so that DOSBox's shell reads it only as that file.
+  std::string program = dos_name.size() >= 2 && dos_name[1] == ':' ? "" : std::string(1, run.drive) + ":";
   for (char c : dos_name) program += upper(c);
   run.program = program;
   return true;

@@ -17,7 +17,8 @@ namespace host::sdl {
   X(SDL_UpdateWindowSurface) X(SDL_UpdateWindowSurfaceRects) X(SDL_ShowCursor)                                \
   X(SDL_CreateRGBSurfaceWithFormatFrom) X(SDL_FreeSurface) X(SDL_UpperBlitScaled) X(SDL_FillRect)             \
   X(SDL_WaitEventTimeout) X(SDL_PollEvent) X(SDL_PushEvent) X(SDL_RegisterEvents) X(SDL_StartTextInput)       \
-  X(SDL_GetModState) X(SDL_GetDesktopDisplayMode) X(SDL_GetWindowID)
+  X(SDL_GetModState) X(SDL_GetDesktopDisplayMode) X(SDL_GetWindowID) X(SDL_PumpEvents) X(SDL_PeepEvents) \
+  X(SDL_SetWindowMaximumSize) X(SDL_GetNumVideoDisplays) X(SDL_GetDisplayBounds)
 
 struct Library {
 #define KOB_SDL_MEMBER(name) decltype(&::name) name = nullptr;

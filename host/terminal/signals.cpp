@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "host/common/running_child.h"
 #include "host/common/signals_held.h"
 #include "host/common/temporary_files.h"
 #include "host/terminal/tty.h"
@@ -24,6 +25,7 @@ bool g_installed = false;
 bool g_atexit_registered = false;
 
 void on_ending_signal(int sig) {
+  common::running_child::end(sig);
   common::temporary_files::remove_all();
   undo::undo_all();
   common::take_default_action(sig);
@@ -43,9 +45,11 @@ void on_winch(int) { wake('w'); }
 void on_stop(int) {
   int saved = errno;
   undo::undo_all();
+  common::running_child::stop();
   common::take_default_action(SIGTSTP);
   // Continued: stopping again goes the same way.
   sigaction(SIGTSTP, &g_stop, nullptr);
+  common::running_child::resume();
   errno = saved;
 }
 

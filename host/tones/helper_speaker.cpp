@@ -1,13 +1,16 @@
 #include "host/tones/helper_speaker.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <utility>
 
 #include "host/common/helper_spawn.h"
@@ -44,6 +47,28 @@ bool send_all(int fd, const void* data, size_t n) {
     n -= size_t(w);
   }
   return true;
+}
+
+// The answer waits for the tone itself, and for the helper's start and its
+// sound device's opening at the first tone: past that the helper is taken as
+// hung (stopped, or an audio back end that blocks) and no key waits on it.
+constexpr double kAnswerMarginMs = 1000;
+
+// One byte from fd within timeout_ms; false when none came in time.
+bool receive_within(int fd, double timeout_ms, char& byte) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::microseconds(int64_t(timeout_ms * 1000));
+  for (;;) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return false;
+    pollfd p{fd, POLLIN, 0};
+    const int n = poll(&p, 1, int(left));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    ssize_t r = recv(fd, &byte, 1, 0);
+    if (r < 0 && errno == EINTR) continue;
+    return r == 1;
+  }
 }
 
 }  // namespace
@@ -96,12 +121,9 @@ void HelperSpeaker::tone(int freq_hz, double duration_ms) {
   if (!enabled_ || !(duration_ms > 0) || !start()) return;
   const ToneRequest request{freq_hz, float(duration_ms)};
   char answer = 0;
-  ssize_t r;
-  if (send_all(fd_, &request, sizeof request)) {
-    while ((r = recv(fd_, &answer, 1, 0)) < 0 && errno == EINTR) {
-    }
-    if (r == 1 && answer == kSounded) return;
-  }
+  if (send_all(fd_, &request, sizeof request) &&
+      receive_within(fd_, std::min(duration_ms, 60000.0) + kAnswerMarginMs, answer) && answer == kSounded)
+    return;
   give_up();
 }
 

@@ -11,6 +11,8 @@
 namespace host::window {
 namespace {
 
+constexpr size_t kFeedPiece = 4096;
+
 // VGA colour numbers and ANSI ones differ in the order of red and blue.
 constexpr uint8_t kAnsiOfVga[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
@@ -113,7 +115,16 @@ ChildScreen::ChildScreen(const Frame& start) : cells_(size_t(kCols) * kRows * 2)
 
 ChildScreen::~ChildScreen() { vterm_free(vt_); }
 
-void ChildScreen::feed(const char* data, size_t n) { vterm_input_write(vt_, data, n); }
+// libvterm's parser takes what it is given in one go, on the stack: a flood
+// handed over whole would overflow it.
+void ChildScreen::feed(const char* data, size_t n) {
+  while (n > 0) {
+    const size_t piece = std::min(n, kFeedPiece);
+    vterm_input_write(vt_, data, piece);
+    data += piece;
+    n -= piece;
+  }
+}
 
 void ChildScreen::key(SDL_Keycode sym, uint16_t sdl_mods) {
   int mod = VTERM_MOD_NONE;

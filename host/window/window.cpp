@@ -1,5 +1,6 @@
 #include "host/window/window.h"
 
+#include <pthread.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -19,6 +20,10 @@ namespace {
 constexpr const char* kFontDir = "/usr/share/consolefonts";
 // The VGA cursor blinks at about 4 Hz, blinking characters at half that.
 constexpr int kPhaseMs = 125;
+// How long a hang-up seen off the program's thread waits for that thread to end the run.
+constexpr unsigned kHangUpWaitS = 5;
+// The largest window allowed is at least the screen at this scale.
+constexpr int kLargeScale = 4;
 
 void no_log(void*, int, SDL_LogPriority, const char*) {}
 
@@ -27,9 +32,11 @@ void no_log(void*, int, SDL_LogPriority, const char*) {}
 Window::Window(const Settings& settings) : driver_asked_(!settings.video_driver.empty()) {}
 
 Window::~Window() {
+  busy_.stop();
   close_child();
   if (!sdl_) return;
   common::QuietStderr quiet;
+  x11_.close();
   if (screen_surface_) sdl_->SDL_FreeSurface(screen_surface_);
   if (window_) sdl_->SDL_DestroyWindow(window_);
   sdl_->SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -77,6 +84,17 @@ bool Window::open(std::string& error) {
     return false;
   }
   sdl_->SDL_SetWindowMinimumSize(window_, TextScreen::kWidth, TextScreen::kHeight);
+  // The window's surface takes four bytes a pixel of the window, black
+  // margins and all: whatever size is asked, no larger than the displays
+  // together show, or than the screen at four times where they are small.
+  int max_w = TextScreen::kWidth * kLargeScale, max_h = TextScreen::kHeight * kLargeScale;
+  for (int i = 0, n = sdl_->SDL_GetNumVideoDisplays(); i < n; ++i) {
+    SDL_Rect b{};
+    if (sdl_->SDL_GetDisplayBounds(i, &b) != 0) continue;
+    max_w = std::max(max_w, b.x + b.w);
+    max_h = std::max(max_h, b.y + b.h);
+  }
+  sdl_->SDL_SetWindowMaximumSize(window_, max_w, max_h);
   screen_surface_ = sdl_->SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(screen_->pixels()), TextScreen::kWidth,
                                                              TextScreen::kHeight, 32, TextScreen::kWidth * 4,
                                                              SDL_PIXELFORMAT_ARGB8888);
@@ -84,10 +102,12 @@ bool Window::open(std::string& error) {
     error = std::string("cannot draw in the window: ") + sdl_->SDL_GetError();
     return false;
   }
+  x11_.open(sdl_, window_);
   wake_event_ = sdl_->SDL_RegisterEvents(1);
   sdl_->SDL_StartTextInput();
   start_ = Clock::now();
   redraw_all();
+  busy_.start([this] { look_after(); });
   return true;
 }
 
@@ -131,7 +151,8 @@ void Window::draw(const Frame& f, bool full) {
     rects.push_back(shown);
   }
   if (full) sdl_->SDL_UpdateWindowSurface(window_);
-  else if (!rects.empty()) sdl_->SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
+  else if (!rects.empty() && !x11_.put(surface, rects.data(), int(rects.size())))
+    sdl_->SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
 }
 
 void Window::redraw_all() {
@@ -147,6 +168,7 @@ void Window::redraw_all() {
 }
 
 void Window::present(const Frame& frame) {
+  const BusyWatch::Call call(busy_);
   size_t n = size_t(frame.cols) * size_t(frame.rows) * 2;
   last_cells_.assign(frame.cells, frame.cells + n);
   last_frame_ = frame;
@@ -164,10 +186,25 @@ void Window::cell_at(int x, int y, int& col, int& row) const {
   row = std::clamp(y < place_.y ? 0 : py / h, 0, rows - 1);
 }
 
-// Closing the window ends the run as a hang-up of its terminal would.
+// Closing the window ends the run as a hang-up of its terminal would. Sent
+// to the process: a thread that holds SIGHUP back leaves it to the program's
+// own, whose handler ends the run; this one waits for that a moment.
 void Window::hang_up() {
-  raise(SIGHUP);
+  kill(getpid(), SIGHUP);
+  sigset_t mine;
+  if (pthread_sigmask(SIG_SETMASK, nullptr, &mine) == 0 && sigismember(&mine, SIGHUP)) sleep(kHangUpWaitS);
   _exit(128 + SIGHUP);  // SIGHUP was ignored: end all the same
+}
+
+// While the program is away (busy_): a close is a hang-up there too, and the
+// window redraws when shown again. Keys and the rest wait for the program.
+void Window::look_after() {
+  sdl_->SDL_PumpEvents();
+  SDL_Event events[16];
+  if (sdl_->SDL_PeepEvents(events, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) hang_up();
+  int n;
+  while ((n = sdl_->SDL_PeepEvents(events, 16, SDL_GETEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT)) > 0)
+    for (int i = 0; i < n; ++i) handle(events[i]);
 }
 
 void Window::handle(const SDL_Event& e) {
@@ -242,6 +279,7 @@ void Window::handle(const SDL_Event& e) {
 }
 
 void Window::poll(int timeout_ms, std::vector<InputEvent>& out) {
+  const BusyWatch::Call call(busy_);
   if (!pending_.empty()) {
     common::deliver_paced(pending_, out);
     return;
@@ -271,10 +309,12 @@ void Window::poll(int timeout_ms, std::vector<InputEvent>& out) {
 }
 
 void Window::set_window_size(int w, int h) {
+  const BusyWatch::Call call(busy_);
   if (window_) sdl_->SDL_SetWindowSize(window_, w, h);
 }
 
 bool Window::read_pixels(std::vector<uint32_t>& out, int& w, int& h) {
+  const BusyWatch::Call call(busy_);
   if (!window_) return false;
   SDL_Surface* s = sdl_->SDL_GetWindowSurface(window_);
   if (!s || s->format->BytesPerPixel != 4) return false;
@@ -294,6 +334,7 @@ bool Window::read_pixels(std::vector<uint32_t>& out, int& w, int& h) {
 }
 
 void Window::set_title(const std::string& title) {
+  const BusyWatch::Call call(busy_);
   if (!window_) return;
   // A host name: shown as the terminal's title shows it, never as another.
   sdl_->SDL_SetWindowTitle(window_, title.empty() ? "KOB" : ("KOB - " + common::shown_text(title)).c_str());

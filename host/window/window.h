@@ -11,10 +11,12 @@
 #include "host/api/display.h"
 #include "host/api/input.h"
 #include "host/api/settings.h"
+#include "host/window/busy_watch.h"
 #include "host/window/geometry.h"
 #include "host/window/keyboard.h"
 #include "host/window/text_screen.h"
 #include "host/window/vga_font.h"
+#include "host/window/x11_present.h"
 
 struct SDL_Window;
 struct SDL_Surface;
@@ -50,6 +52,7 @@ class Window final : public Display, public Input, public ChildTerminal {
 
   int child_fd() override { return slave_; }
   void serve(int ended_fd) override;
+  void show(std::string_view text) override;
   // What the child's terminal understands: libvterm follows xterm.
   const char* terminal_type() const override { return "xterm-256color"; }
 
@@ -74,6 +77,7 @@ class Window final : public Display, public Input, public ChildTerminal {
   void redraw_all();
   void handle(const SDL_Event& e);
   void hang_up();
+  void look_after();
   void write_to_child();
   void close_child();
 
@@ -81,6 +85,7 @@ class Window final : public Display, public Input, public ChildTerminal {
   const sdl::Library* sdl_ = nullptr;
   SDL_Window* window_ = nullptr;
   SDL_Surface* screen_surface_ = nullptr;
+  X11Present x11_;
   VgaFonts fonts_;
   std::unique_ptr<TextScreen> screen_;
   Keyboard keyboard_;
@@ -100,8 +105,10 @@ class Window final : public Display, public Input, public ChildTerminal {
   std::unique_ptr<ChildScreen> child_;
   int master_ = -1, slave_ = -1;
   std::mutex child_mutex_;
-  std::string child_output_;
+  std::string child_output_;  // the backlog: at most a bounded size, see serve
   std::atomic<bool> child_ended_{false};
+  // Declared last, so that its thread ends before anything it looks at.
+  BusyWatch busy_;
 };
 
 }  // namespace host::window

@@ -3,7 +3,8 @@
 # an ISO image runs it in the real emulator with the image mounted at the same
 # letter; one inside a ZIP runs from the archive unpacked for the run, which
 # is gone afterwards. Each creates a file on C: by its DOS name, proving it
-# ran and saw the same drives.
+# ran and saw the same drives. Headless, no one could press a key for
+# DOSBox's PAUSE: it is left out.
 set -euo pipefail
 
 command -v dosbox >/dev/null || { echo "SKIP: no dosbox on PATH"; exit 77; }
@@ -23,7 +24,7 @@ genisoimage -quiet -o "$WORK/games.iso" "$WORK/cd"
 $FIXTURE zip "$WORK/games.zip" "GAMES/MAKER.COM:20:$(dos_maker 'C:\\FROMZIP.TXT' | od -An -v -tx1 | tr -d ' \n' | sed 's/../\\x&/g')"
 printf 'host program\n' >"$WORK/hostprog.sh"
 
-start_shell "$WORK/c" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy TMPDIR="$WORK/tmp" KOB_DRIVE_C="$WORK/c"
+start_shell "$WORK/c" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy KOB_DOSBOX_PAUSE=off TMPDIR="$WORK/tmp" KOB_DRIVE_C="$WORK/c"
 
 run_from() {  # the drive's file, its directory, the file the program makes
   tm send-keys -t ap "KOB_DRIVE_D='$1' '$KOB' D:; echo \"AFTER-MARK status \$?\"" Enter

@@ -3,6 +3,7 @@
 # emulator (headless), it creates a file on our drive through DOS, and the
 # list comes back with the file in it; the same program line from a .BAT
 # file runs the same way, and so does one whose host names are long. Nothing of the run stays behind.
+# Headless, no one could press a key for DOSBox's PAUSE: it is left out.
 set -euo pipefail
 
 command -v dosbox >/dev/null || { echo "SKIP: no dosbox on PATH"; exit 77; }
@@ -22,7 +23,7 @@ mkdir "$WORK/Long Games"
 dos_maker LONG.TXT >"$WORK/Long Games/My Maker.com"
 
 # C: over the scratch directory: the way to dir is all plain 8.3 names.
-start_shell "$WORK/dir" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy TMPDIR="$WORK/tmp" KOB_DRIVE_C="$WORK"
+start_shell "$WORK/dir" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy KOB_DOSBOX_PAUSE=off TMPDIR="$WORK/tmp" KOB_DRIVE_C="$WORK"
 tm send-keys -t db "'$KOB'; echo \"AFTER-MARK status \$?\"" Enter
 wait_for "MOUSE"
 wait_for "STEP.COM"

@@ -63,9 +63,36 @@ wait_for "the program's first screen" has_text "SHIFT ["
 title_colours() { kitty @ --to "unix:$sock" get-text --ansi 2>/dev/null | sed -n 1p | grep -o $'\e\[[0-9:;]*m' | tail -1; }
 walk_the_gestures
 
+# The gestures by mouse, with real clicks: CTRL and SWITCH switch the key
+# set, the arrows of the SHIFT text memorize and go back.
+# (The walk's last Caps Lock may still be on its way: look, then switch.)
+sleep 1
+mouse_on() { row_has 18 " ON " && return 0; x tap $CAPS; sleep 1; row_has 18 " ON "; }
+wait_for "the mouse on after Caps Lock" mouse_on
+x click 5 24  # CTRL
+wait_for "the CTRL key set after a click on CTRL" has_text "ARCHIVE"
+x click 10 24  # SWITCH
+wait_for "the normal key set after a click on SWITCH" has_text "HELP"
+# The column of an arrow on the title row, 1-based.
+arrow_col() { screen | sed -n 1p | "$py" -c "import sys; print(sys.stdin.readline().index(sys.argv[1]) + 1)" "$1"; }
+x tap $END $RETURN
+wait_for "the list of SUB" row_has 2 'F\SUB'
+x click "$(arrow_col '→')" 1
+wait_for "SUB memorized by a click on the right arrow" row_has 1 'F\SUB'
+x tap $RETURN
+wait_for "the list of the parent" has_text "F1.TXT"
+x click "$(arrow_col '←')" 1
+sub_again() { ! has_text "F1.TXT" && has_text "_____DOWN"; }
+wait_for "a click on the left arrow went back to SUB" sub_again
+mouse_off() { row_has 18 " OFF " && return 0; x tap $CAPS; sleep 1; row_has 18 " OFF "; }
+wait_for "the mouse off after Caps Lock" mouse_off
+
 x tap $ESC
 gone() { ! has_text "SHIFT ["; }
 wait_for "the shell after Esc" gone
+# The program and X may count the Caps Lock taps apart: the lock off for the shell.
+caps_locked() { "$py" -c "from Xlib import display; exit(0 if display.Display().get_keyboard_control().led_mask & 1 else 1)"; }
+if caps_locked; then x tap $CAPS; fi
 # Typed on the keyboard: with protocol flags left over, bash would get escapes.
 x tap 26 54 43 32 65 32 45 $RETURN  # e c h o space o k
 ok_line() { screen | grep -qx "ok"; }

@@ -36,4 +36,14 @@ if [ -e "$fonts/default8x16.psf.gz" ] && [ -e "$fonts/Uni2-VGA8.psf.gz" ]; then
   run_name_check "$WORK/prog/kobx" "in the window" KOB_DISPLAY=window SDL_VIDEODRIVER=offscreen
   expect_name_beep "in the window"
 fi
+# A helper that takes the tone and stops answering holds kob no longer than
+# the tone and a margin (a generous bound, not a speed figure), and is ended.
+rm "$WORK/prog/kob-tones"
+printf '#!/bin/sh\necho $$ >"%s/helper.pid"\nhead -c 8 >/dev/null\nkill -STOP $$\n' "$WORK" >"$WORK/prog/kob-tones"
+chmod +x "$WORK/prog/kob-tones"
+started=$(date +%s%N)
+run_name_check "$WORK/prog/kobx" "with a stopped kob-tones" timeout 20
+took_ms=$((($(date +%s%N) - started) / 1000000))
+[ "$took_ms" -lt 5000 ] || fail "a stopped kob-tones held kob for $took_ms ms"
+! kill -0 "$(cat "$WORK/helper.pid")" 2>/dev/null || fail "the stopped kob-tones was left running"
 echo "PASS"

@@ -22,6 +22,7 @@ TEST(SettingsTest, EachVariableLandsInItsSetting) {
       {"KOB_SOUND=off", &host::Settings::sound, "off"},
       {"KOB_PRINTER=|lpr -P office", &host::Settings::printer, "|lpr -P office"},
       {"KOB_DOSBOX=/opt/dosbox", &host::Settings::dosbox, "/opt/dosbox"},
+      {"KOB_DOSBOX_PAUSE=off", &host::Settings::dosbox_pause, "off"},
       {"COMSPEC=C:\\COMMAND.COM", &host::Settings::comspec, "C:\\COMMAND.COM"},
       {"SHELL=/bin/bash", &host::Settings::shell, "/bin/bash"},
       {"TMPDIR=/var/tmp", &host::Settings::temp_dir, "/var/tmp"},

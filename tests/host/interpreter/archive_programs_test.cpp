@@ -71,7 +71,7 @@ TEST(ArchiveProgramTest, ADosProgramInAnArchiveRunsFromItUnpackedUnderOurNames) 
   EXPECT_TRUE(e_mounted);
   EXPECT_EQ(run.drive, 'E');
   EXPECT_EQ(run.dir, "\\GAMES");
-  EXPECT_EQ(run.program, "MAKER.COM");
+  EXPECT_EQ(run.program, "E:MAKER.COM");  // with its drive: never one of DOSBox's own commands
   EXPECT_EQ(run.args, std::vector<std::string>{"A1"});
   EXPECT_TRUE(fs::exists(unpacked + "/GAMES/MAKER.COM"));
   EXPECT_TRUE(fs::exists(unpacked + "/LONGNA~1.DAT"));  // the name DOSBox must see

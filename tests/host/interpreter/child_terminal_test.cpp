@@ -49,6 +49,7 @@ class PtyTerminal final : public ChildTerminal {
       if (fds[1].revents) return;
     }
   }
+  void show(std::string_view text) override { output += text; }
   std::string name_, output;
   int served = 0;
 
@@ -75,6 +76,24 @@ TEST(ChildTerminalTest, TheChildRunsOnTheDisplaysTerminalInASessionOfItsOwn) {
   EXPECT_EQ(session.taken, 1);
   EXPECT_EQ(pty.output, pty.name_ + "\r\nown-session\r\nto-stderr\r\n");
   EXPECT_EQ(session.printed, "");
+}
+
+// A batch file's lines after a program go on the display's terminal, below
+// what the program wrote there.
+TEST(ChildTerminalTest, ABatchGoesOnBelowItsProgramOnTheDisplaysTerminal) {
+  kob::test::TestMachine m;
+  std::string path = m.disk.write("PROG.EXE", "#!/bin/sh\necho from-prog\n");
+  chmod(path.c_str(), 0755);
+  m.disk.write("RUN.BAT", "ECHO before\r\nPROG.EXE\r\nECHO after\r\n");
+  CommandInterpreter interpreter(*m.drives, *m.drives);
+  PtyTerminal pty;
+  interpreter.set_child_terminal(&pty);
+  Session session;
+  EXPECT_EQ(interpreter.run("RUN.BAT", session), 0);
+  EXPECT_EQ(session.printed, "before\n");
+  EXPECT_EQ(pty.output, "from-prog\r\nafter\n");
+  EXPECT_EQ(session.handed, 1);
+  EXPECT_EQ(session.taken, 1);
 }
 
 }  // namespace

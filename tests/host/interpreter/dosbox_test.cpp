@@ -56,7 +56,7 @@ TEST(DosboxConfigTest, MountsEachDriveAtItsLetterAndRunsTheProgramInItsDirectory
   run.mounts = {{'C', "/"}, {'D', "/home/u/my games"}, {'E', "/srv/100%/data/"}};
   run.drive = 'D';
   run.dir = "\\DOOM";
-  run.program = "DOOM.EXE";
+  run.program = "D:DOOM.EXE";
   run.args = {"-warp", "1", "%PATH%"};
   EXPECT_EQ(autoexec_of(run),
             "@ECHO OFF\n"
@@ -66,8 +66,11 @@ TEST(DosboxConfigTest, MountsEachDriveAtItsLetterAndRunsTheProgramInItsDirectory
             "D:\n"
             "CD \\DOOM\n"
             "CLS\n"
-            "DOOM.EXE -warp 1 %%PATH%%\n"
+            "D:DOOM.EXE -warp 1 %%PATH%%\n"
+            "PAUSE\n"
             "EXIT\n");
+  run.pause = false;
+  EXPECT_EQ(autoexec_of(run).substr(autoexec_of(run).find("D:DOOM")), "D:DOOM.EXE -warp 1 %%PATH%%\nEXIT\n");
 }
 
 TEST(DosboxConfigTest, WhatWouldBreakOrAddAnAutoexecLineIsRefused) {
@@ -85,7 +88,7 @@ TEST(DosboxConfigTest, WhatWouldBreakOrAddAnAutoexecLineIsRefused) {
     SCOPED_TRACE(c.what);
     DosboxRun run;
     run.mounts = {{'C', c.mount}};
-    run.program = "GAME.EXE";
+    run.program = "C:GAME.EXE";
     run.args = {c.arg};
     std::string text = "untouched", error;
     EXPECT_FALSE(dosbox_config(run, text, error));
@@ -131,7 +134,7 @@ TEST(DosboxPlanTest, PlainNamesRunWhereWeAreWithTheSameDrives) {
   EXPECT_EQ(mounts_of(run), "C=" + p.root() + ";D=" + p.root() + "/my games;");
   EXPECT_EQ(run.drive, 'C');
   EXPECT_EQ(run.dir, "\\GAMES\\DOOM");
-  EXPECT_EQ(run.program, "DOOM.EXE");
+  EXPECT_EQ(run.program, "C:DOOM.EXE");
   EXPECT_EQ(run.args, std::vector<std::string>{"A1"});
 }
 
@@ -147,7 +150,7 @@ TEST(DosboxPlanTest, LongHostNamesGetALetterOfTheirOwn) {
   EXPECT_EQ(mounts_of(run), "C=" + p.root() + ";D=" + p.root() + "/my games;E=" + dir + ";");
   EXPECT_EQ(run.drive, 'E');
   EXPECT_EQ(run.dir, "\\");
-  EXPECT_EQ(run.program, "PLAIN.COM");
+  EXPECT_EQ(run.program, "E:PLAIN.COM");
 
   // A long program name: a link under our short name, on a letter of its own.
   run = p.plan("Long Directory/My Long Program.com", "MYLONG~1.COM");
@@ -202,18 +205,34 @@ TEST(DosboxRunTest, ADosProgramRunsInTheEmulatorWithAGeneratedConfigurationRemov
     SCOPED_TRACE(line);
     Launching t;
     EXPECT_EQ(t.run(line), 0);
-    EXPECT_EQ(t.session.printed, "");
-    EXPECT_EQ(t.session.handed, 1);
-    EXPECT_EQ(t.session.taken, 1);
+    // DOSBox draws in its own window: our screen stays and says so.
+    EXPECT_EQ(t.session.printed, "GAME.COM runs in DOSBox's window\n");
+    EXPECT_EQ(t.session.handed, 0);
+    EXPECT_EQ(t.session.taken, 0);
+    EXPECT_EQ(t.session.awaited, 1) << "DOSBox's PAUSE was the wait for a key";
     EXPECT_EQ(t.dosbox.out.read("args.txt"), "-conf\n");
     EXPECT_EQ(t.dosbox.out.read("video.txt"), "x11\n") << "never SDL's drawing in our terminal";
     const std::string conf = t.dosbox.out.read("conf.txt");
     const bool batch = std::string(line) == "RUN.BAT";
-    EXPECT_NE(conf.find("CLS\nGAME.COM" + std::string(batch ? " /X" : "") + "\nEXIT\n"), std::string::npos) << conf;
+    EXPECT_NE(conf.find("CLS\nC:GAME.COM" + std::string(batch ? " /X" : "") + "\nPAUSE\nEXIT\n"), std::string::npos)
+        << conf;
     std::string tmp = t.dosbox.out.read("tmpdir.txt");
     tmp.pop_back();
     EXPECT_FALSE(fs::exists(tmp)) << "the private directory goes with the run";
   }
+}
+
+// DOSBox's PAUSE stands for KOB's wait only when the program was the last
+// thing the line showed: a batch file's ECHO after it needs KOB's own.
+TEST(DosboxRunTest, ABatchLineAfterTheProgramKeepsKobsWaitForAKey) {
+  Launching t;
+  t.m.disk.write("THEN.BAT", "GAME.COM\r\nECHO done\r\n");
+  EXPECT_EQ(t.run("THEN.BAT"), 0);
+  EXPECT_EQ(t.session.awaited, 0);
+  t.settings.dosbox_pause = "off";
+  EXPECT_EQ(t.run("GAME.COM"), 0);
+  EXPECT_EQ(t.session.awaited, 0);
+  EXPECT_EQ(t.dosbox.out.read("conf.txt").find("PAUSE"), std::string::npos);
 }
 
 TEST(DosboxRunTest, WithoutTheEmulatorOrADisplayOneLineSaysSoAndNothingChanges) {
@@ -221,10 +240,11 @@ TEST(DosboxRunTest, WithoutTheEmulatorOrADisplayOneLineSaysSoAndNothingChanges) 
     const char* what;
     const char* command;  // null: the fake
     const char* display;
+    const char* message;
   } cases[] = {
-      {"no such command", "/nonexistent/dosbox", ":0"},
-      {"a name not on PATH", "no-such-dosbox-here", ":0"},
-      {"no display", nullptr, nullptr},
+      {"no such command", "/nonexistent/dosbox", ":0", kNeedsDosbox},
+      {"a name not on PATH", "no-such-dosbox-here", ":0", kNeedsDosbox},
+      {"no display", nullptr, nullptr, kNeedsDisplay},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -238,7 +258,7 @@ TEST(DosboxRunTest, WithoutTheEmulatorOrADisplayOneLineSaysSoAndNothingChanges) 
     };
     const std::string before = listing();
     EXPECT_EQ(t.run("GAME.COM"), -1);
-    EXPECT_EQ(t.session.printed, kNeedsDosbox);
+    EXPECT_EQ(t.session.printed, c.message);
     EXPECT_EQ(t.session.handed, 0);
     EXPECT_FALSE(t.dosbox.out.exists("args.txt"));
     EXPECT_EQ(listing(), before);

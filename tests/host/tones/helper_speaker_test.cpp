@@ -12,7 +12,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <chrono>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -153,6 +155,29 @@ TEST_F(HelperTones, AHelperThatOutstaysItsInputIsEndedWithinASecond) {
   // Reaped as well as ended: no zombie is left behind.
   EXPECT_EQ(kill(pid, 0), -1);
   EXPECT_EQ(errno, ESRCH);
+}
+
+// A helper that takes the tone and stops (as under SIGSTOP, or an audio back
+// end that blocks) holds kob no longer than the tone plus a margin; it is
+// ended, and the rest of the run is silent and instant.
+TEST_F(HelperTones, AHelperThatStopsAnsweringHoldsNoKeyForLong) {
+  script("stops", "echo $$ >'" + dir_.path() + "/pid'\nhead -c 8 >/dev/null\nkill -STOP $$\n");
+  HelperSpeaker speaker(true, dir_.path() + "/stops");
+  const auto start = std::chrono::steady_clock::now();
+  auto played = std::async(std::launch::async, [&] { speaker.tone(1000, 200); });
+  const bool returned = played.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  const pid_t pid = std::atoi(dir_.read("pid").c_str());
+  if (!returned && pid > 0) kill(pid, SIGKILL);  // lets the test end
+  played.wait();
+  ASSERT_TRUE(returned) << "the tone waited for a stopped helper";
+  // A correctness bound, generous: 200 ms of tone, a second of margin.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_FALSE(speaker.running());
+  EXPECT_EQ(kill(pid, 0), -1) << "the stopped helper was left";
+  const auto later = std::chrono::steady_clock::now();
+  for (int i = 0; i < 100; ++i) speaker.tone(1000, 50);
+  EXPECT_LT(std::chrono::steady_clock::now() - later, std::chrono::milliseconds(500));
+  EXPECT_EQ(starts(), 1);
 }
 
 }  // namespace
