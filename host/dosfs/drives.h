@@ -76,6 +76,7 @@ class Drives final : public DosFs, public HostPaths {
   std::string host_cwd() override;
   std::string shown_path(const char* dos_path) override;
   DriveKind drive_kind(int drive, std::string& host_file) override;
+  void lend_images(bool lend) override;
   TargetResult write_target(const char* dos_path, const std::string& new_name, WriteTarget& out) override;
   int open_to_read(const char* dos_path) override;
 

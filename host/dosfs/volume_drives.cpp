@@ -241,4 +241,12 @@ DriveKind Drives::drive_kind(int drive, std::string& host_file) {
   return DriveKind::None;
 }
 
+void Drives::lend_images(bool lend) {
+  for (Drive& d : drives_) {
+    if (!d.volume) continue;
+    if (lend) d.volume->let_go();
+    else d.volume->take_back();
+  }
+}
+
 }  // namespace host::dosfs
