@@ -66,6 +66,11 @@ wait_for "SYSTEM.SYS   $(attr_text "$(letters ::SYSTEM.SYS)")       13 Bytes"
 wait_for "READONLY.TXT   $(attr_text "$(letters ::READONLY.TXT)")       13 Bytes"
 wait_for "GAMES   <DIR>"
 hides "FLOPPY" || fail "the volume label is listed as a file"
+# The title names the entry by the image's path and its long name.
+title_is() { [ "$(flag pane_title)" = "$1" ]; }
+tm send-keys -t fat Home
+wait_for "No:1 "
+wait_until "the title never showed the long name: $(flag pane_title)" title_is "$(realpath "$FD")/Long File Name.txt"
 
 # MKDIR: the directory holds . and ..
 tm send-keys -t fat F5
@@ -211,6 +216,15 @@ wait_for "DISK.TXT   ....A       13 Bytes"
 tm send-keys -t fat F8
 wait_for "FAT ID byte        :    F8"
 tm send-keys -t fat Escape
+wait_for "MOUSE"
+# F10 starts the shell in the directory that holds the image.
+tm send-keys -t fat F10
+wait_for "RETURN TO DOS ?"
+tm send-keys -t fat Enter
+wait_for "Type Exit to Return !"
+tm send-keys -t fat 'echo "in $(pwd -P)"' Enter
+wait_for "in $(cd "$WORK" && pwd -P)"
+tm send-keys -t fat exit Enter
 wait_for "MOUSE"
 tm send-keys -t fat Escape
 wait_for "AFTER-MARK status 0"
