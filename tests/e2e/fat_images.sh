@@ -71,6 +71,11 @@ title_is() { [ "$(flag pane_title)" = "$1" ]; }
 tm send-keys -t fat Home
 wait_for "No:1 "
 wait_until "the title never showed the long name: $(flag pane_title)" title_is "$(realpath "$FD")/Long File Name.txt"
+# Enter views it, read from its clusters.
+tm send-keys -t fat Enter
+wait_for "hello, disk"
+tm send-keys -t fat Space
+wait_for "MOUSE"
 
 # MKDIR: the directory holds . and ..
 tm send-keys -t fat F5
@@ -217,6 +222,19 @@ tm send-keys -t fat F8
 wait_for "FAT ID byte        :    F8"
 tm send-keys -t fat Escape
 wait_for "MOUSE"
+# COPY out to the host: the same bytes.
+tm send-keys -t fat Home
+wait_for "No:1 "
+tm send-keys -t fat F7
+wait_for "COPY [DISK.TXT] ?"
+tm send-keys -t fat Enter
+wait_for "* * WHERE * *"
+tm send-keys -t fat -l 'C:\'
+tm send-keys -t fat Enter
+wait_for "1 file(s) copied"
+wait_disk -f "$WORK/host/DISK.TXT"
+cmp "$WORK/host/DISK.TXT" "$WORK/small.txt" || fail "the copy out differs"
+wait_gone "1 file(s) copied"
 # F10 starts the shell in the directory that holds the image.
 tm send-keys -t fat F10
 wait_for "RETURN TO DOS ?"
