@@ -8,7 +8,9 @@
 #include <string>
 
 #include "host/dosfs/drives.h"
+#include "host/interpreter/command_interpreter.h"
 #include "host/interpreter/dosbox.h"
+#include "recording_session.h"
 #include "support/machine.h"
 
 namespace host::interpreter {
@@ -47,6 +49,19 @@ TEST(DiskImageProgramTest, RunsWithTheImageMountedAtItsLetter) {
   ASSERT_TRUE(dosbox_config(run, config, error)) << error;
   EXPECT_NE(config.find("IMGMOUNT A \"" + t.image + "\" -t floppy\n"), std::string::npos) << config;
   EXPECT_EQ(config.find("\nMOUNT A "), std::string::npos) << config;
+}
+
+TEST(DiskImageProgramTest, AHostProgramOnAnImageDoesNotStart) {
+  OnFloppy t;
+  const std::string script = t.disk.write("tool.sh", "#!/bin/sh\ntouch /tmp/never\n");
+  ASSERT_EQ(system(("mcopy -i '" + t.image + "' '" + script + "' ::TOOL.COM").c_str()), 0);
+  auto drives = t.drives();
+  drives->set_drive(0);
+  CommandInterpreter interpreter(*drives, *drives);
+  RecordingSession session;
+  EXPECT_EQ(interpreter.run("TOOL", session), -1);
+  EXPECT_EQ(session.printed, "Cannot execute a host program from a disk image\n");
+  EXPECT_EQ(session.handed, 0);
 }
 
 TEST(DiskImageProgramTest, AWriteProtectedImageGoesOverAsACopy) {
