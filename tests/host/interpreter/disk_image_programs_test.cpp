@@ -1,5 +1,6 @@
 // A DOS program on a floppy image runs in DOSBox over the image itself,
 // mounted at the same letter; a write-protected image goes over as a copy.
+// COPY within the image, and onto itself.
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -77,6 +78,19 @@ TEST(DiskImageProgramTest, AWriteProtectedImageGoesOverAsACopy) {
   ASSERT_TRUE(dosbox_config(run, config, error)) << error;
   EXPECT_NE(config.find("IMGMOUNT A \"" + run_dir.path() + "/A.img\" -t floppy\n"), std::string::npos) << config;
   EXPECT_EQ(system(("cmp -s '" + t.image + "' '" + run_dir.path() + "/A.img'").c_str()), 0);
+}
+
+TEST(DiskImageCopyTest, WithinTheImageByteForByteAndNeverOntoItself) {
+  OnFloppy t;
+  auto drives = t.drives();
+  CommandInterpreter interpreter(*drives, *drives);
+  RecordingSession session;
+  ASSERT_EQ(interpreter.run("COPY A:\\MAKER.COM A:\\TWIN.COM", session), 0) << session.printed;
+  EXPECT_EQ(system(("mtype -i '" + t.image + "' ::TWIN.COM | cmp -s - '" + t.program + "'").c_str()), 0);
+  session.printed.clear();
+  EXPECT_EQ(interpreter.run("COPY A:\\MAKER.COM A:\\", session), 1);
+  EXPECT_EQ(session.printed, "File cannot be copied onto itself\n        0 file(s) copied\n");
+  EXPECT_EQ(system(("fsck.fat -n '" + t.image + "' >/dev/null").c_str()), 0);
 }
 
 }  // namespace
