@@ -62,6 +62,9 @@ class HostPaths {
     attributes = -1;
     return open_to_read(dos_path);
   }
+  // Before another program (DOSBox) uses the disk images behind drives: all
+  // written back and let go of (lend true); taken back and read again after.
+  virtual void lend_images(bool /*lend*/) {}
 };
 
 }  // namespace host

@@ -117,6 +117,40 @@ CopyFailure copy_from_volume(DosFs& dos, const std::string& source_dos, const Wr
   return f;
 }
 
+bool disk_image_kind(DriveKind k) { return k == DriveKind::FloppyImage || k == DriveKind::HardDiskImage; }
+
+// Onto a disk image through the drive layer, byte for byte: the file becomes
+// its entry only when all of it is written, so a full disk leaves nothing.
+// The source is the open host file in, or (in < 0) source_dos read through
+// the drive layer.
+CopyFailure copy_to_image(DosFs& dos, int in, const std::string& source_dos, const std::string& target_dos) {
+  int src = -1;
+  if (in < 0 && (src = dos.open(source_dos.c_str(), StreamMode::ReadBinary)) < 0) return CopyFailure::AccessDenied;
+  const int out = dos.open(target_dos.c_str(), StreamMode::WriteBinary);
+  if (out < 0) {
+    if (src >= 0) dos.close(src);
+    return dos.get_attributes(target_dos.c_str()) >= 0 ? CopyFailure::AccessDenied : CopyFailure::CreationError;
+  }
+  CopyFailure f = CopyFailure::None;
+  char buf[65536];
+  for (;;) {
+    const long n = src >= 0 ? dos.read_block(src, buf, int(sizeof buf)) : ::read(in, buf, sizeof buf);
+    if (n == 0) break;
+    if (n < 0) {
+      f = CopyFailure::CreationError;
+      break;
+    }
+    if (dos.write(out, buf, int(n)) != int(n)) {
+      f = CopyFailure::DiskFull;
+      break;
+    }
+  }
+  if (src >= 0) dos.close(src);
+  // A failed write was marked: the close abandons it.
+  if (dos.close(out) != 0 && f == CopyFailure::None) f = CopyFailure::DiskFull;
+  return f;
+}
+
 std::string copied(size_t n) {
   std::string count = std::to_string(n);
   return std::string(count.size() < 9 ? 9 - count.size() : 0, ' ') + count + " file(s) copied\n";
@@ -308,13 +342,24 @@ int copy_command(DosFs& dos, HostPaths& paths, std::string_view args, Interprete
   Destination dest;
   dest.dos = dest_dos;
   split(dest_dos, dest.parent, dest.leaf);
-  const std::string dest_host = dir_host(paths, dest_dos);
-  dest.host = dest_host;
-  if (dest.leaf.empty() || dest.leaf == "." || dest.leaf == ".." || is_dir(dest_host)) {
-    if (!is_dir(dest.leaf.empty() ? dir_host(paths, dest.parent) : dest_host)) return refuse(session, "Invalid path\n");
-    dest.into = Into::Directory;
-  } else if (has_wildcards(dest.leaf)) {
-    dest.into = Into::Pattern;
+  // A disk image has no host files: what its entries are, the drive layer says.
+  const bool to_image = disk_image_kind(kind_of_drive(dos, paths, dest_dos));
+  if (to_image) {
+    const int dest_attr = dos.get_attributes(dest_dos.c_str());
+    if (dest.leaf.empty() || dest.leaf == "." || dest.leaf == ".." || (dest_attr >= 0 && (dest_attr & kDirectory)))
+      dest.into = Into::Directory;
+    else if (has_wildcards(dest.leaf))
+      dest.into = Into::Pattern;
+    else if (many)
+      return refuse(session, "File creation error\n");  // joining files is for host drives
+  } else {
+    dest.host = dir_host(paths, dest_dos);
+    if (dest.leaf.empty() || dest.leaf == "." || dest.leaf == ".." || is_dir(dest.host)) {
+      if (!is_dir(dest.leaf.empty() ? dir_host(paths, dest.parent) : dest.host)) return refuse(session, "Invalid path\n");
+      dest.into = Into::Directory;
+    } else if (has_wildcards(dest.leaf)) {
+      dest.into = Into::Pattern;
+    }
   }
 
   CopyRun own;
@@ -331,6 +376,16 @@ int copy_command(DosFs& dos, HostPaths& paths, std::string_view args, Interprete
     const char* why = nullptr;
     if (!target_of(dest, source.substr(leaf_start(source)), src.host, target_dos, new_name, why))
       return refuse(session, why, done);
+    if (to_image) {
+      FileId a, b;
+      if (dos.file_id(source.c_str(), a) == 0 && dos.file_id(target_dos.c_str(), b) == 0 && a == b)
+        return refuse(session, message(CopyFailure::SameFile), done);
+      if (CopyFailure f = copy_to_image(dos, src.from_volume ? -1 : src.in.get(), source, target_dos);
+          f != CopyFailure::None)
+        return refuse(session, message(f), done);
+      ++done;
+      continue;
+    }
     WriteTarget target;
     if (const char* bad = target_failure(paths.write_target(target_dos.c_str(), new_name, target)))
       return refuse(session, bad, done);
