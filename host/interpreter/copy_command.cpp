@@ -257,7 +257,7 @@ int copy_command(DosFs& dos, HostPaths& paths, std::string_view args, Interprete
     if (!is_dir(leaf.empty() ? dir_host(paths, parent_dos) : dest_host)) return refuse(session, "Invalid path\n");
     // The directory may already hold the file under its DOS name, in any case.
     target_dos = join_dos(dest_dos, source_leaf);
-    new_name = basename_of(from_volume ? paths.shown_path(source_dos.c_str()) : source);
+    new_name = from_volume ? paths.stored_name(source_dos.c_str()) : basename_of(source);
   } else if (struct stat st {}; dest_host.empty() || stat(dest_host.c_str(), &st) != 0) {
     std::string name;
     if (!new_file_name(leaf, name)) return refuse(session, "File creation error\n");
