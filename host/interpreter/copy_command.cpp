@@ -178,7 +178,8 @@ size_t leaf_start(std::string_view path) {
 // has no host path and is read through the drive layer.
 struct Source {
   common::UniqueFd in;
-  std::string host;  // the host file, or what the member is shown as
+  std::string host;  // the host file, if it is one
+  std::string name;  // the host name a copy of it is made under in a directory
   bool from_volume = false;
 };
 
@@ -187,12 +188,13 @@ struct Source {
 bool open_source(DosFs& dos, HostPaths& paths, const std::string& source_dos, Source& out) {
   int attr = -1;
   out.in.reset(paths.open_source(source_dos.c_str(), out.host, attr));
+  out.name = basename_of(out.host);
   if (out.in.valid() && attr >= 0) return !out.host.empty() && !(attr & kHiddenOrSystem);  // read from the file open
   attr = dos.get_attributes(source_dos.c_str());
   out.from_volume = out.host.empty() && attr >= 0 && !(attr & kDirectory) &&
                     kind_of_drive(dos, paths, source_dos) > DriveKind::Directory;
   if (out.from_volume) {
-    out.host = paths.shown_path(source_dos.c_str());
+    out.name = paths.stored_name(source_dos.c_str());
     return !(attr & kHiddenOrSystem);
   }
   struct stat src {};
@@ -224,7 +226,7 @@ struct Destination {
 
 // The DOS path a source is written to, and the host name it is created under
 // when new; false with DOS's message when it can have none.
-bool target_of(const Destination& d, const std::string& source_leaf, const std::string& source_host,
+bool target_of(const Destination& d, const std::string& source_leaf, const std::string& source_name,
                std::string& target_dos, std::string& new_name, const char*& why) {
   why = "File creation error\n";
   new_name.clear();
@@ -233,7 +235,7 @@ bool target_of(const Destination& d, const std::string& source_leaf, const std::
     case Into::Directory:
       // The directory may already hold the file under its DOS name, in any case.
       target_dos = join_dos(d.dos, source_leaf);
-      new_name = basename_of(source_host);
+      new_name = source_name;
       return true;
     case Into::Pattern:
       if (!new_file_name(host::dosfs::fcb_map(host::dosfs::fcb_pattern(d.leaf), source_leaf), name)) return false;
@@ -374,7 +376,7 @@ int copy_command(DosFs& dos, HostPaths& paths, std::string_view args, Interprete
       return refuse(session, "File not found - " + ascii_upper(source) + "\n", done);
     std::string target_dos, new_name;
     const char* why = nullptr;
-    if (!target_of(dest, source.substr(leaf_start(source)), src.host, target_dos, new_name, why))
+    if (!target_of(dest, source.substr(leaf_start(source)), src.name, target_dos, new_name, why))
       return refuse(session, why, done);
     if (to_image) {
       FileId a, b;
