@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "host/dosfs/drives.h"
@@ -144,6 +145,43 @@ TEST(ArchiveCopyTest, AMemberCopiesOutWholeWithItsDateAndIntoTheArchiveNothingGo
   EXPECT_NE(interpreter.run("COPY C:\\BIG.DAT", t.session), 0);  // into the current directory: the archive
   EXPECT_EQ(t.session.printed, "Access denied\n        0 file(s) copied\n");
   EXPECT_EQ(t.disk.read("games.zip"), before);
+}
+
+// A stored name is outside input: one that a terminal would read as
+// commands, or that the host cannot take, is not made a host file's name; the
+// copy takes its DOS name instead.
+TEST(ArchiveCopyTest, AStoredNameWithControlCharactersOrTooLongCopiesUnderItsDosName) {
+  Member escape{"\x1b]0;owned\x07.txt", "esc"};
+  escape.dos = false;
+  escape.utf8 = true;
+  Member tab{"tab\there.txt", "tab"};
+  tab.dos = false;
+  Member too_long{std::string(300, 'x') + ".txt", "long"};
+  too_long.dos = false;
+  OnArchive t({escape, tab, too_long});
+  std::map<std::string, std::string> dos_names;  // contents to the DOS name the archive's member got
+  FindRecord r;
+  for (int got = t.drives->find_first("E:\\*.*", 0, r); got == 0; got = t.drives->find_next(r)) {
+    const int h = t.drives->open((std::string("E:\\") + r.name).c_str(), StreamMode::ReadBinary);
+    char buf[16];
+    const int n = t.drives->read_block(h, buf, sizeof buf);
+    t.drives->close(h);
+    dos_names[std::string(buf, size_t(std::max(n, 0)))] = r.name;
+  }
+  ASSERT_EQ(dos_names.size(), 3u);
+  CommandInterpreter interpreter(*t.drives, *t.drives);
+  TempDir out;
+  for (const char* contents : {"esc", "tab", "long"}) {
+    SCOPED_TRACE(contents);
+    const std::string name = dos_names[contents];
+    t.session.printed.clear();
+    ASSERT_EQ(interpreter.run("COPY E:\\" + name + " C:\\", t.session), 0) << t.session.printed;
+    EXPECT_EQ(t.disk.read(name), contents);
+  }
+  for (const auto& entry : fs::directory_iterator(t.disk.path())) {
+    const std::string name = entry.path().filename().string();
+    for (char c : name) EXPECT_FALSE(uint8_t(c) < 0x20 || c == 0x7f) << name;
+  }
 }
 
 }  // namespace
