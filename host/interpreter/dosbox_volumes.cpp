@@ -120,6 +120,20 @@ bool plan_volume_run(DosFs& dos, HostPaths& paths, const std::string& dos_name, 
   // With its drive in front, so that DOSBox's shell reads it only as that file.
   std::string program = dos_name.size() >= 2 && dos_name[1] == ':' ? "" : std::string(1, run.drive) + ":";
   for (char c : dos_name) program += upper(c);
+  // DOSBox starts any drive but the current one at its root: a name relative
+  // to another drive's directory is named from the root.
+  if (part != drive && program.size() > 2 && program[2] != '\\' && program[2] != '/') {
+    dos.set_drive(part);
+    const bool known = dos.get_cwd(cwd, sizeof cwd) == 0;
+    dos.set_drive(drive);
+    if (!known) {
+      error = kBadCommand;
+      return false;
+    }
+    const std::string dir = cwd + 2;
+    program = program.substr(0, 2) + (dir.empty() || dir[0] != '\\' ? "\\" : "") + dir +
+              (dir.empty() || dir.back() == '\\' ? "" : "\\") + program.substr(2);
+  }
   run.program = program;
   return true;
 }

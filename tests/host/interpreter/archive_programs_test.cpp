@@ -80,6 +80,33 @@ TEST(ArchiveProgramTest, ADosProgramInAnArchiveRunsFromItUnpackedUnderOurNames) 
   EXPECT_FALSE(fs::exists(run_dir.path() + "/EVIL.TXT"));
 }
 
+// DOSBox starts every drive but the current one at its root: a program named
+// relative to another drive's directory is named from that root for it.
+TEST(ArchiveProgramTest, AProgramOnAnotherDriveIsTheOneInThatDrivesDirectory) {
+  OnArchive t(std::vector<Member>{{"GAMES/MAKER.COM", "\xB4\x4C\xCD\x21"}, {"MAKER.COM", "\xCD\x20"}});
+  t.drives->set_drive(4);
+  ASSERT_EQ(t.drives->change_dir("GAMES"), 0);
+  t.drives->set_drive(2);
+  TempDir run_dir;
+  DosboxRun run;
+  std::string error, config;
+  ASSERT_TRUE(plan_volume_run(*t.drives, *t.drives, "e:maker.com", {}, run_dir.path() + "/unpacked", run, error))
+      << error;
+  EXPECT_EQ(run.drive, 'C');
+  EXPECT_EQ(run.program, "E:\\GAMES\\MAKER.COM");
+  EXPECT_TRUE(dosbox_config(run, config, error)) << error;
+  EXPECT_EQ(t.drives->get_drive(), 2);  // the current drive as it was
+
+  // At the root, the program's name is the root's.
+  t.drives->set_drive(4);
+  ASSERT_EQ(t.drives->change_dir("\\"), 0);
+  t.drives->set_drive(2);
+  TempDir again;
+  ASSERT_TRUE(plan_volume_run(*t.drives, *t.drives, "E:MAKER.COM", {}, again.path() + "/unpacked", run, error))
+      << error;
+  EXPECT_EQ(run.program, "E:\\MAKER.COM");
+}
+
 TEST(ArchiveProgramTest, ACdImageIsMountedAsOneAtItsLetter) {
   if (system("command -v genisoimage >/dev/null") != 0) GTEST_SKIP() << "no genisoimage";
   TempDir disk;
