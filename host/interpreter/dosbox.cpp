@@ -85,7 +85,7 @@ struct Letters {
         letter = l;
         return true;
       }
-    error = "No drive letter is free for DOSBox\n";
+    error = kNoFreeLetter;
     return false;
   }
 };
@@ -104,8 +104,8 @@ Letters drive_letters(HostPaths& paths) {
   return letters;
 }
 
-// The directory is the same in DOSBox only when every host name on the way
-// reads the same in both views and DOSBox's CD takes its length.
+}  // namespace
+
 bool same_dir_in_dosbox(const std::string& root, const std::string& host_cwd, const std::string& dos_dir) {
   if (root.empty() || dos_dir.size() > kDosboxDirMax) return false;
   std::string below = host_cwd.size() >= root.size() ? host_cwd.substr(root == "/" ? 0 : root.size()) : "";
@@ -115,6 +115,8 @@ bool same_dir_in_dosbox(const std::string& root, const std::string& host_cwd, co
     if (!plain_dos_name(std::string(h[i])) || ascii_upper(h[i]) != d[i]) return false;
   return true;
 }
+
+namespace {
 
 // Where DOSBox starts: our drive and directory, or a spare letter over the
 // host directory where DOSBox would name it otherwise.

@@ -16,6 +16,7 @@ inline constexpr const char* kNeedsDosbox = "This program requires DOSBox (apt-g
 inline constexpr const char* kNeedsDisplay = "This program requires a display for DOSBox\n";
 inline constexpr const char* kDosboxFailed = "DOSBox could not start this program\n";
 inline constexpr const char* kPathTooLong = "Path too long for DOSBox\n";
+inline constexpr const char* kNoFreeLetter = "No drive letter is free for DOSBox\n";
 
 // The limits DOSBox 0.74 was seen to keep: a longer mount path overflows a
 // buffer of its own, a longer autoexec (its lines counted with CR LF) aborts
@@ -54,6 +55,11 @@ size_t autoexec_size(const std::string& config);
 // changes to the directory, runs the program and leaves. False, with a reason
 // in error, where a path or argument cannot be written into it safely.
 bool dosbox_config(const DosboxRun& run, std::string& text, std::string& error);
+
+// Whether host_cwd, below the drive's root, is the DOS directory dos_dir in
+// DOSBox too: every host name on the way reads the same in both views, and
+// DOSBox's CD takes its length.
+bool same_dir_in_dosbox(const std::string& root, const std::string& host_cwd, const std::string& dos_dir);
 
 // Whether a host name is seen under the same name by every DOS view: a plain
 // ASCII 8.3 name, which only upper case changes.

@@ -107,6 +107,36 @@ TEST(ArchiveProgramTest, AProgramOnAnotherDriveIsTheOneInThatDrivesDirectory) {
   EXPECT_EQ(run.program, "E:\\MAKER.COM");
 }
 
+// Started from a host directory whose long name DOSBox may shorten otherwise
+// than we do, the run starts there through a letter of its own, as a
+// program on a host drive does.
+TEST(ArchiveProgramTest, FromALongNamedHostDirectoryTheRunStartsInThatDirectory) {
+  OnArchive t(std::vector<Member>{{"GAME.COM", "\xB4\x4C\xCD\x21"}});
+  t.disk.mkdir("Long directory name");
+  ASSERT_EQ(t.drives->change_dir("LONGDI~1"), 0);
+  TempDir run_dir;
+  DosboxRun run;
+  std::string error, config;
+  ASSERT_TRUE(plan_volume_run(*t.drives, *t.drives, "E:GAME.COM", {}, run_dir.path() + "/unpacked", run, error))
+      << error;
+  ASSERT_NE(run.drive, 'C');
+  EXPECT_EQ(run.dir, "\\");
+  bool there = false;
+  for (const DosboxMount& m : run.mounts) there |= m.letter == run.drive && m.host_dir == t.drives->host_cwd();
+  EXPECT_TRUE(there);
+  EXPECT_EQ(run.program, "E:\\GAME.COM");
+  EXPECT_TRUE(dosbox_config(run, config, error)) << error;
+
+  // A plain name reads the same in both: our drive and directory.
+  t.disk.mkdir("PLAIN");
+  ASSERT_EQ(t.drives->change_dir("\\PLAIN"), 0);
+  TempDir again;
+  ASSERT_TRUE(plan_volume_run(*t.drives, *t.drives, "E:GAME.COM", {}, again.path() + "/unpacked", run, error))
+      << error;
+  EXPECT_EQ(run.drive, 'C');
+  EXPECT_EQ(run.dir, "\\PLAIN");
+}
+
 TEST(ArchiveProgramTest, ACdImageIsMountedAsOneAtItsLetter) {
   if (system("command -v genisoimage >/dev/null") != 0) GTEST_SKIP() << "no genisoimage";
   TempDir disk;
