@@ -49,6 +49,9 @@ class HostPaths {
   // followed), or -1: opened once and checked as opened, so nothing swapped
   // in meanwhile is read and no FIFO holds the caller. The caller closes it.
   virtual int open_to_read(const char* dos_path) = 0;
+  // Before another program (DOSBox) uses the disk images behind drives: all
+  // written back and let go of (lend true); taken back and read again after.
+  virtual void lend_images(bool /*lend*/) {}
 };
 
 }  // namespace host

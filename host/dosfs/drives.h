@@ -76,6 +76,7 @@ class Drives final : public DosFs, public HostPaths {
   std::string host_cwd() override;
   std::string shown_path(const char* dos_path) override;
   DriveKind drive_kind(int drive, std::string& host_file) override;
+  void lend_images(bool lend) override;
   TargetResult write_target(const char* dos_path, const std::string& new_name, WriteTarget& out) override;
   int open_to_read(const char* dos_path) override;
 
@@ -139,6 +140,9 @@ class Drives final : public DosFs, public HostPaths {
     std::unique_ptr<VolumeReader> reader;
     std::unique_ptr<VolumeWriter> writer;
     uint16_t time = 0, date = 0;
+    // A file of a writable volume opened to read and write: only its time changes.
+    int retime_drive = -1;
+    VolumePath retime;
     bool in_use() const { return fd >= 0 || reader || writer; }
   };
 

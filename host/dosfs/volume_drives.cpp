@@ -130,7 +130,7 @@ int Drives::volume_open(int drive, const char* path, StreamMode mode) {
     if (!h.reader) return -1;
     h.time = t.entry.time;
     h.date = t.entry.date;
-  } else if (mode == StreamMode::WriteText) {
+  } else if (mode == StreamMode::WriteText || mode == StreamMode::WriteBinary) {
     std::string name;
     if (v.read_only()) return -1;
     if (t.exists ? (t.entry.attr & (kReadOnly | kDirectory)) != 0 : !valid_new_name(t.typed, name)) return -1;
@@ -138,7 +138,15 @@ int Drives::volume_open(int drive, const char* path, StreamMode mode) {
     h.writer = v.create(t.parts, error);
     if (!h.writer) return -1;
     pack_dos_time(::time(nullptr), h.time, h.date);
-    h.text = true;
+    h.text = mode == StreamMode::WriteText;
+  } else if (!v.read_only() && t.exists && !(t.entry.attr & (kReadOnly | kDirectory))) {
+    // A disk image's file, opened to change its time (the date and time editor).
+    h.reader = v.open_read(t.parts, error);
+    if (!h.reader) return -1;
+    h.time = t.entry.time;
+    h.date = t.entry.date;
+    h.retime_drive = drive;
+    h.retime = t.parts;
   } else {
     return -1;  // a member is not changed in place
   }
@@ -226,6 +234,14 @@ DriveKind Drives::drive_kind(int drive, std::string& host_file) {
     case Volume::Kind::HardDiskImage: return DriveKind::HardDiskImage;
   }
   return DriveKind::None;
+}
+
+void Drives::lend_images(bool lend) {
+  for (Drive& d : drives_) {
+    if (!d.volume) continue;
+    if (lend) d.volume->let_go();
+    else d.volume->take_back();
+  }
 }
 
 }  // namespace host::dosfs

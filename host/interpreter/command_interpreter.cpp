@@ -28,6 +28,7 @@ constexpr size_t kLineMax = 123;       // what DOS passes to its interpreter
 constexpr int kBatchDepth = 8;         // batch files naming batch files
 constexpr long kBatchBytesMax = 1 << 20;
 constexpr const char* kNotFromArchive = "Cannot execute a host program from an archive\n";
+constexpr const char* kNotFromImage = "Cannot execute a host program from a disk image\n";
 
 using common::ascii_upper;
 using common::is_blank;
@@ -161,7 +162,8 @@ int CommandInterpreter::run_from_volume(const std::string& name, std::string& ex
     dos_.close(h);
   }
   if (program_kind_of(std::string_view(head, size_t(n)), ext) != ProgramKind::Dos) {
-    session.print(kNotFromArchive);
+    const bool disk = kind == DriveKind::FloppyImage || kind == DriveKind::HardDiskImage;
+    session.print(disk ? kNotFromImage : kNotFromArchive);
     session.hold_message();
     return -1;
   }

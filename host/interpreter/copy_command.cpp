@@ -134,6 +134,40 @@ std::string stored_name(HostPaths& paths, const std::string& source_dos) {
   return name.size() <= NAME_MAX && common::shown_text(name) == name ? name : std::string();
 }
 
+bool disk_image_kind(DriveKind k) { return k == DriveKind::FloppyImage || k == DriveKind::HardDiskImage; }
+
+// Onto a disk image through the drive layer, byte for byte: the file becomes
+// its entry only when all of it is written, so a full disk leaves nothing.
+// The source is the open host file in, or (in < 0) source_dos read through
+// the drive layer.
+CopyFailure copy_to_image(DosFs& dos, int in, const std::string& source_dos, const std::string& target_dos) {
+  int src = -1;
+  if (in < 0 && (src = dos.open(source_dos.c_str(), StreamMode::ReadBinary)) < 0) return CopyFailure::AccessDenied;
+  const int out = dos.open(target_dos.c_str(), StreamMode::WriteBinary);
+  if (out < 0) {
+    if (src >= 0) dos.close(src);
+    return dos.get_attributes(target_dos.c_str()) >= 0 ? CopyFailure::AccessDenied : CopyFailure::CreationError;
+  }
+  CopyFailure f = CopyFailure::None;
+  char buf[65536];
+  for (;;) {
+    const long n = src >= 0 ? dos.read_block(src, buf, int(sizeof buf)) : ::read(in, buf, sizeof buf);
+    if (n == 0) break;
+    if (n < 0) {
+      f = CopyFailure::CreationError;
+      break;
+    }
+    if (dos.write(out, buf, int(n)) != int(n)) {
+      f = CopyFailure::DiskFull;
+      break;
+    }
+  }
+  if (src >= 0) dos.close(src);
+  // A failed write was marked: the close abandons it.
+  if (dos.close(out) != 0 && f == CopyFailure::None) f = CopyFailure::DiskFull;
+  return f;
+}
+
 int refuse(InterpreterSession& session, const std::string& text) {
   session.print(text);
   session.print(kNoneCopied);
@@ -201,6 +235,28 @@ int copy_command(DosFs& dos, HostPaths& paths, std::string_view args, Interprete
   std::string parent_dos, leaf;
   split(source_dos, parent_dos, leaf);
   const std::string source_leaf = leaf;
+
+  if (disk_image_kind(kind_of_drive(dos, paths, dest_dos))) {
+    // Into a directory of the image under the source's DOS name, or as the file named.
+    std::string target_dos = dest_dos;
+    split(dest_dos, parent_dos, leaf);
+    const int dest_attr = dos.get_attributes(dest_dos.c_str());
+    if (leaf.empty() || leaf == "." || leaf == ".." || (dest_attr >= 0 && (dest_attr & kDirectory))) {
+      target_dos = join_dos(dest_dos, source_leaf);
+    } else if (dest_attr < 0) {
+      std::string name;
+      if (!new_file_name(leaf, name)) return refuse(session, "File creation error\n");
+      target_dos = join_dos(parent_dos, name);
+    }
+    FileId a, b;
+    if (dos.file_id(source_dos.c_str(), a) == 0 && dos.file_id(target_dos.c_str(), b) == 0 && a == b)
+      return refuse(session, message(CopyFailure::SameFile));
+    if (CopyFailure f = copy_to_image(dos, from_volume ? -1 : in, source_dos, target_dos); f != CopyFailure::None)
+      return refuse(session, message(f));
+    session.print(kOneCopied);
+    session.hold_message();
+    return 0;
+  }
 
   // Where the copy goes: a file, old or new, or a directory it goes into under
   // the source's own name. Only the drive layer says which host file that is.

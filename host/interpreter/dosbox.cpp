@@ -248,8 +248,9 @@ bool dosbox_config(const DosboxRun& run, std::string& text, std::string& error) 
       "@ECHO OFF\n";
   std::string s;
   for (const DosboxMount& m : run.mounts) {
-    if (m.cd_image ? m.host_dir.find('"') != std::string::npos || !autoexec_text(m.host_dir, s)
-                   : !mount_text(m.host_dir, s)) {
+    const bool image = m.cd_image || m.disk_type;
+    if (image ? m.host_dir.find('"') != std::string::npos || !autoexec_text(m.host_dir, s)
+              : !mount_text(m.host_dir, s)) {
       error = "Cannot mount " + m.host_dir + " in DOSBox\n";
       return false;
     }
@@ -257,8 +258,8 @@ bool dosbox_config(const DosboxRun& run, std::string& text, std::string& error) 
       error = kPathTooLong;
       return false;
     }
-    if (m.cd_image) {
-      out += std::string("IMGMOUNT ") + m.letter + " \"" + s + "\" -t iso\n";
+    if (image) {
+      out += std::string("IMGMOUNT ") + m.letter + " \"" + s + "\" -t " + (m.cd_image ? "iso" : m.disk_type) + "\n";
       continue;
     }
     out += std::string("MOUNT ") + m.letter + " \"" + s + "\"\n";
@@ -365,7 +366,7 @@ int run_in_dosbox(DosFs& dos, HostPaths& paths, const std::string& host_file, co
     return -1;
   }
   run.pause = dosbox_pause_setting(settings);  // the plan measured the autoexec with it
-  if (!dosbox_config(run, config, error)) {
+  if (!copy_protected_images(run, dir, error) || !dosbox_config(run, config, error)) {
     session.print(error);
     return -1;
   }
@@ -374,7 +375,10 @@ int run_in_dosbox(DosFs& dos, HostPaths& paths, const std::string& host_file, co
     return -1;
   }
   if (!run.unmounted.empty()) session.print("Not mounted in DOSBox: " + run.unmounted + "\n");
+  // Disk images are DOSBox's for the run: written back and let go of first, read again after.
+  paths.lend_images(true);
   const int status = start_dosbox(command, config, dir, paths.host_cwd(), dos_name, session, settings);
+  paths.lend_images(false);
   if (status >= 0 && run.pause) session.key_awaited();
   return status;
 }

@@ -25,11 +25,12 @@ inline constexpr size_t kDosboxMountPathMax = 239;  // the host directory with i
 inline constexpr size_t kDosboxAutoexecMax = 4000;
 inline constexpr size_t kDosboxDirMax = 72;
 
-// One DOS drive letter over a host directory, or over a CD image.
+// One DOS drive letter over a host directory, or over a CD or disk image.
 struct DosboxMount {
   char letter;
-  std::string host_dir;  // the image's file, for a CD
+  std::string host_dir;  // the image's file, for a CD or disk
   bool cd_image = false;
+  const char* disk_type = nullptr;  // a disk image: IMGMOUNT's "floppy" or "hdd"
 };
 
 // Everything one DOSBox session is told: its drives, where it starts and what it runs.
@@ -74,8 +75,13 @@ bool plan_dosbox_run(DosFs& dos, HostPaths& paths, const std::string& host_file,
                      const std::vector<std::string>& args, const std::string& link_dir, DosboxRun& run,
                      std::string& error);
 
-// Every drive that is a CD image, mounted as one at its letter (marked used).
+// Every drive that is a CD image, or a floppy or hard-disk image, mounted as
+// one at its letter (marked used).
 void mount_cd_images(HostPaths& paths, DosboxRun& run, bool used[26]);
+
+// A disk image whose file is write-protected is handed over as a copy in dir
+// (DOSBox run as root would write into it): the mounts then name the copies.
+bool copy_protected_images(DosboxRun& run, const std::string& dir, std::string& error);
 
 // For a program on a drive that is an archive or a CD image (no host file):
 // the drives of plan_dosbox_run's kind, every CD image mounted as one at its

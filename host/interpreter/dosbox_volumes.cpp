@@ -2,6 +2,7 @@
 // CD image itself; an archive is unpacked for the run.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -73,10 +74,40 @@ bool unpack_dir(DosFs& dos, const std::string& dos_dir, int dir_fd, int depth, u
 void mount_cd_images(HostPaths& paths, DosboxRun& run, bool used[26]) {
   for (int d = 0; d < 26; ++d) {
     std::string file;
-    if (d == 'Z' - 'A' || paths.drive_kind(d, file) != DriveKind::CdImage) continue;
-    run.mounts.push_back({char('A' + d), file, true});
+    if (d == 'Z' - 'A') continue;
+    const DriveKind kind = paths.drive_kind(d, file);
+    if (kind == DriveKind::CdImage) run.mounts.push_back({char('A' + d), file, true});
+    else if (kind == DriveKind::FloppyImage) run.mounts.push_back({char('A' + d), file, false, "floppy"});
+    else if (kind == DriveKind::HardDiskImage) run.mounts.push_back({char('A' + d), file, false, "hdd"});
+    else continue;
     used[d] = true;
   }
+}
+
+bool copy_protected_images(DosboxRun& run, const std::string& dir, std::string& error) {
+  for (DosboxMount& m : run.mounts) {
+    if (!m.disk_type) continue;
+    struct stat st;
+    struct statvfs vfs;
+    const bool protected_file = stat(m.host_dir.c_str(), &st) == 0 && (st.st_mode & 0222) == 0;
+    const bool protected_fs = statvfs(m.host_dir.c_str(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY);
+    if (!protected_file && !protected_fs) continue;
+    const std::string copy = dir + "/" + m.letter + ".img";
+    const int in = ::open(m.host_dir.c_str(), O_RDONLY | O_CLOEXEC);
+    const int out = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    bool good = in >= 0 && out >= 0;
+    char buf[65536];
+    for (ssize_t n; good && (n = ::read(in, buf, sizeof buf)) != 0;)
+      good = n > 0 && common::write_all(out, buf, size_t(n)) == size_t(n);
+    if (in >= 0) ::close(in);
+    if (out >= 0 && ::close(out) != 0) good = false;
+    if (!good) {
+      error = "Cannot copy the write-protected image for DOSBox\n";
+      return false;
+    }
+    m.host_dir = copy;
+  }
+  return true;
 }
 
 bool plan_volume_run(DosFs& dos, HostPaths& paths, const std::string& dos_name, const std::vector<std::string>& args,
