@@ -75,6 +75,12 @@ bool plan_dosbox_run(DosFs& dos, HostPaths& paths, const std::string& host_file,
                      const std::vector<std::string>& args, const std::string& link_dir, DosboxRun& run,
                      std::string& error);
 
+// run.mounts from all, within DOSBox's limits: the current drive's and the
+// program's first (false with error when they do not fit), then the rest in
+// letter order while they fit; what does not is named in run.unmounted.
+// run.drive and run.program are set already.
+bool fit_mounts(const std::vector<DosboxMount>& all, DosboxRun& run, std::string& error);
+
 // Every drive that is a CD image, or a floppy or hard-disk image, mounted as
 // one at its letter (marked used).
 void mount_cd_images(HostPaths& paths, DosboxRun& run, bool used[26]);

@@ -182,7 +182,8 @@ bool plan_volume_run(DosFs& dos, HostPaths& paths, const std::string& dos_name, 
               (dir.empty() || dir.back() == '\\' ? "" : "\\") + program.substr(2);
   }
   run.program = program;
-  return true;
+  const std::vector<DosboxMount> all = std::move(run.mounts);
+  return fit_mounts(all, run, error);
 }
 
 }  // namespace host::interpreter

@@ -137,6 +137,31 @@ TEST(ArchiveProgramTest, FromALongNamedHostDirectoryTheRunStartsInThatDirectory)
   EXPECT_EQ(run.dir, "\\PLAIN");
 }
 
+// Within DOSBox's limits as a host program's run is: a drive whose path
+// DOSBox cannot take is left out and named, and the program still runs.
+TEST(ArchiveProgramTest, ADriveDosboxCannotMountIsLeftOutOfTheRun) {
+  TempDir disk;
+  std::string below = std::string(40, 'd');
+  while (disk.path().size() + below.size() <= kDosboxMountPathMax) below += "/" + std::string(40, 'd');
+  const std::string deep = disk.mkdir(below);
+  const std::string archive = disk.path() + "/games.zip";
+  dosfs::fixture::write_file(archive, dosfs::fixture::zip({{"GAME.COM", "\xB4\x4C\xCD\x21"}}));
+  dosfs::Drives::Config c;
+  c.roots['C'] = disk.path();
+  c.roots['D'] = deep;
+  c.roots['E'] = archive;
+  c.cwd = disk.path();
+  dosfs::Drives drives(c);
+  drives.set_drive(4);
+  TempDir run_dir;
+  DosboxRun run;
+  std::string error, config;
+  ASSERT_TRUE(plan_volume_run(drives, drives, "GAME.COM", {}, run_dir.path() + "/unpacked", run, error)) << error;
+  EXPECT_TRUE(dosbox_config(run, config, error)) << error;
+  EXPECT_EQ(run.unmounted, "D:");
+  for (const DosboxMount& m : run.mounts) EXPECT_NE(m.letter, 'D');
+}
+
 TEST(ArchiveProgramTest, ACdImageIsMountedAsOneAtItsLetter) {
   if (system("command -v genisoimage >/dev/null") != 0) GTEST_SKIP() << "no genisoimage";
   TempDir disk;
