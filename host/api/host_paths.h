@@ -39,7 +39,14 @@ class HostPaths {
   virtual TargetResult write_target(const char* dos_path, const std::string& new_name, WriteTarget& out) = 0;
   // The path to show for a DOS path (empty: the current directory): its host
   // path, or within an archive the archive's path and the member's names.
+  // Within a disk image, the image's path, a colon and the DOS path below it.
   virtual std::string shown_path(const char* dos_path) { return dos_path[0] ? host_path(dos_path) : host_cwd(); }
+  // The last name of what a DOS path names, as stored (a member's long name).
+  virtual std::string stored_name(const char* dos_path) {
+    const std::string host = host_path(dos_path);
+    const size_t slash = host.find_last_of('/');
+    return slash == std::string::npos ? host : host.substr(slash + 1);
+  }
   // What drive (0 = A) is, and the host directory or file behind it.
   virtual DriveKind drive_kind(int drive, std::string& host_file) {
     host_file = host_path((std::string(1, char('A' + drive)) + ":\\").c_str());

@@ -75,6 +75,7 @@ class Drives final : public DosFs, public HostPaths {
   std::string host_path(const char* dos_path) override;
   std::string host_cwd() override;
   std::string shown_path(const char* dos_path) override;
+  std::string stored_name(const char* dos_path) override;
   DriveKind drive_kind(int drive, std::string& host_file) override;
   void lend_images(bool lend) override;
   TargetResult write_target(const char* dos_path, const std::string& new_name, WriteTarget& out) override;
@@ -155,6 +156,7 @@ class Drives final : public DosFs, public HostPaths {
   int volume_open(int drive, const char* path, StreamMode mode);
   int volume_rename(int drive, const char* from, const char* to);
   int volume_write(int drive, const char* path, VolumeError (Volume::*op)(const VolumePath&));
+  static std::string stored_name_in(Volume& v, const VolumePath& dir, const std::string& part);
   int volume_make_dir(int drive, const char* path);
   int volume_set_attributes(int drive, const char* path, uint16_t attr);
   int volume_change_dir(int drive, const char* path);

@@ -208,18 +208,32 @@ std::string Drives::shown_path(const char* dos_path) {
   if (vd < 0) return dos_path[0] ? host_path(dos_path) : host_cwd();
   VolumeTarget t;
   if (!resolve_on_volume(dos_path[0] ? dos_path : ".", t)) return {};
-  // The members' names as stored, after the archive's own path.
+  // An archive's members follow its path as its folders would; a disk is
+  // named as DOS names a drive, the image standing for its letter.
   Volume& v = *drives_[vd].volume;
-  std::string out = drives_[vd].root;
+  const bool disk = v.kind() == Volume::Kind::FloppyImage || v.kind() == Volume::Kind::HardDiskImage;
+  std::string out = drives_[vd].root + (disk ? ":\\" : "");
   VolumePath at;
   for (const std::string& part : t.parts) {
-    VolumeEntry e;
-    const bool known = v.find(at, part, e);
-    out += '/';
-    out += known && !e.long_name.empty() ? e.long_name : cp437_to_utf8(part);
+    if (!at.empty() || !disk) out += disk ? '\\' : '/';
+    out += stored_name_in(v, at, part);
     at.push_back(part);
   }
   return out;
+}
+
+std::string Drives::stored_name(const char* dos_path) {
+  const int vd = volume_drive_of(dos_path);
+  VolumeTarget t;
+  if (vd < 0 || !resolve_on_volume(dos_path, t) || t.parts.empty()) return HostPaths::stored_name(dos_path);
+  VolumePath dir(t.parts.begin(), t.parts.end() - 1);
+  return stored_name_in(*drives_[vd].volume, dir, t.parts.back());
+}
+
+// The members' names as stored, where the volume keeps them whole.
+std::string Drives::stored_name_in(Volume& v, const VolumePath& dir, const std::string& part) {
+  VolumeEntry e;
+  return v.find(dir, part, e) && !e.long_name.empty() ? e.long_name : cp437_to_utf8(part);
 }
 
 DriveKind Drives::drive_kind(int drive, std::string& host_file) {

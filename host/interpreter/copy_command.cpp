@@ -129,8 +129,8 @@ CopyFailure copy_from_volume(DosFs& dos, const std::string& source_dos, const Wr
 // A member's name as its archive stores it, for the copy's host name. That
 // name is outside input: one a terminal would read as commands or show as
 // another, or one the host cannot take, gives way to the DOS name (empty).
-std::string stored_name(HostPaths& paths, const std::string& source_dos) {
-  const std::string name = basename_of(paths.shown_path(source_dos.c_str()));
+std::string plain_stored_name(HostPaths& paths, const std::string& source_dos) {
+  const std::string name = paths.stored_name(source_dos.c_str());
   return name.size() <= NAME_MAX && common::shown_text(name) == name ? name : std::string();
 }
 
@@ -267,7 +267,7 @@ int copy_command(DosFs& dos, HostPaths& paths, std::string_view args, Interprete
     if (!is_dir(leaf.empty() ? dir_host(paths, parent_dos) : dest_host)) return refuse(session, "Invalid path\n");
     // The directory may already hold the file under its DOS name, in any case.
     target_dos = join_dos(dest_dos, source_leaf);
-    new_name = from_volume ? stored_name(paths, source_dos) : basename_of(source);
+    new_name = from_volume ? plain_stored_name(paths, source_dos) : basename_of(source);
   } else if (struct stat st {}; dest_host.empty() || stat(dest_host.c_str(), &st) != 0) {
     std::string name;
     if (!new_file_name(leaf, name)) return refuse(session, "File creation error\n");

@@ -66,11 +66,11 @@ wait_for "SYSTEM.SYS   $(attr_text "$(letters ::SYSTEM.SYS)")       13 Bytes"
 wait_for "READONLY.TXT   $(attr_text "$(letters ::READONLY.TXT)")       13 Bytes"
 wait_for "GAMES   <DIR>"
 hides "FLOPPY" || fail "the volume label is listed as a file"
-# The title names the entry by the image's path and its long name.
+# The title names the entry as DOS names a drive, by the image's path and its long name.
 title_is() { [ "$(flag pane_title)" = "$1" ]; }
 tm send-keys -t fat Home
 wait_for "No:1 "
-wait_until "the title never showed the long name: $(flag pane_title)" title_is "$(realpath "$FD")/Long File Name.txt"
+wait_until "the title never showed the long name: $(flag pane_title)" title_is "$(realpath "$FD"):\\Long File Name.txt"
 # Enter views it, read from its clusters.
 tm send-keys -t fat Enter
 wait_for "hello, disk"

@@ -103,7 +103,7 @@ VolumeError FatDisk::rename(const VolumePath& from, const VolumePath& to) {
   if (plan.grow && (!grow_dir(dst, plan) || !fat_.flush(image_))) return finish(false);
   // The new entry before the old one goes: a crash between leaves the file
   // named twice, never lost.
-  if (!write_slot(plan.offset, raw)) return finish(false);
+  if (!write_slot(plan.offset, raw) || !image_.barrier()) return finish(false);
   if (is_dir) {
     std::vector<Slot> own;
     if (read_slots(image_, layout_, fat_, entry->cluster, own) && own.size() >= 2 && own[1].raw[0] == '.') {

@@ -45,7 +45,13 @@ void FatTable::set(uint32_t cluster, uint32_t value) {
 void FatTable::mark_dirty(uint32_t byte) { dirty_[byte / Layout::kSectorSize] = true; }
 
 bool FatTable::flush(ImageFile& image) {
-  bool ok = true;
+  // What came before (a file's data, a removed entry) is on the disk before
+  // the FAT names it; the FAT is before the entry that follows.
+  bool ok = image.barrier();
+  if (!ok) {
+    discard();
+    return false;
+  }
   for (uint32_t copy = 0; copy < layout_.fat_count; ++copy) {
     for (uint32_t s = 0; s < layout_.sectors_per_fat; ++s) {
       if (!dirty_[s]) continue;
@@ -53,6 +59,7 @@ bool FatTable::flush(ImageFile& image) {
       ok = image.write(layout_.fat_offset(copy) + at, bytes_.data() + at, Layout::kSectorSize) && ok;
     }
   }
+  ok = ok && image.barrier();
   if (!ok) {
     // What the image holds is no longer known for sure; take back only what was ours.
     discard();

@@ -80,6 +80,7 @@ bool ImageFile::write(uint64_t offset, const void* data, size_t length) {
   if (!fd_.valid() || !writable_ || offset > size_ || length > size_ - offset) return false;
   if (writes_left_ == 0) return false;
   if (writes_left_ > 0) --writes_left_;
+  written_ = true;
   auto* p = static_cast<const char*>(data);
   while (length > 0) {
     ssize_t n = pwrite(fd_.get(), p, length, static_cast<off_t>(offset));
@@ -117,6 +118,12 @@ void ImageFile::note_state() {
 
 void ImageFile::sync() {
   if (fd_.valid() && writable_) fsync(fd_.get());
+}
+
+bool ImageFile::barrier() {
+  if (!fd_.valid() || !writable_ || !written_) return true;
+  written_ = false;
+  return fdatasync(fd_.get()) == 0;
 }
 
 }  // namespace host::dosfs::fat

@@ -42,6 +42,10 @@ class ImageFile {
   void note_state();
   // Pushes what was written to the disk, before another program takes the file.
   void sync();
+  // What was written so far reaches the disk before anything written after:
+  // the order that keeps the file system sound must hold through a power cut
+  // too, not only when the program is stopped. False when the disk failed.
+  bool barrier();
   // Lets only the next writes through, as if the machine stopped after them:
   // what a crash leaves, for the tests of the order of writes. -1: no limit.
   void stop_after(long writes) { writes_left_ = writes; }
@@ -55,6 +59,7 @@ class ImageFile {
   long mtime_nsec_ = 0;
   uint64_t device_ = 0, inode_ = 0;
   long writes_left_ = -1;
+  bool written_ = false;  // since the last barrier
 };
 
 }  // namespace host::dosfs::fat
