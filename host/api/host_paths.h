@@ -12,6 +12,7 @@ struct WriteTarget {
   int dir_fd = -1;
   std::string name;
   bool exists = false;
+  std::string dir;  // the directory's host path: the drive's own bookkeeping
 };
 
 enum class TargetResult {
@@ -37,6 +38,10 @@ class HostPaths {
   // The file a DOS path names, to write. A name not there yet is created as
   // new_name when given (a host name), else under the path's last component.
   virtual TargetResult write_target(const char* dos_path, const std::string& new_name, WriteTarget& out) = 0;
+  // The writer has put a file in place at target (its directory may be closed
+  // by now): what the drive knows of the directory can follow without reading
+  // it again. A writer that does not say so costs a read, nothing more.
+  virtual void written(const WriteTarget& /*target*/) {}
   // The path to show for a DOS path (empty: the current directory): its host
   // path, or within an archive the archive's path and the member's names.
   // Within a disk image, the image's path, a colon and the DOS path below it.
@@ -56,6 +61,14 @@ class HostPaths {
   // followed), or -1: opened once and checked as opened, so nothing swapped
   // in meanwhile is read and no FIFO holds the caller. The caller closes it.
   virtual int open_to_read(const char* dos_path) = 0;
+  // The same, with what a copy needs of the file in one look: its host path,
+  // and its DOS attributes read from the very file open, or -1 when they were
+  // not (the caller asks for them, and checks they are the file's).
+  virtual int open_source(const char* dos_path, std::string& host, int& attributes) {
+    host = host_path(dos_path);
+    attributes = -1;
+    return open_to_read(dos_path);
+  }
   // Before another program (DOSBox) uses the disk images behind drives: all
   // written back and let go of (lend true); taken back and read again after.
   virtual void lend_images(bool /*lend*/) {}

@@ -79,7 +79,9 @@ class Drives final : public DosFs, public HostPaths {
   DriveKind drive_kind(int drive, std::string& host_file) override;
   void lend_images(bool lend) override;
   TargetResult write_target(const char* dos_path, const std::string& new_name, WriteTarget& out) override;
+  void written(const WriteTarget& target) override;
   int open_to_read(const char* dos_path) override;
+  int open_source(const char* dos_path, std::string& host, int& attributes) override;
 
  private:
   struct Drive {
@@ -105,6 +107,9 @@ class Drives final : public DosFs, public HostPaths {
     bool named = false;   // the path names something beyond the drive's current directory
     std::string typed;    // the last component as given
     bool outside = false; // it leads out of the drive's root
+    bool plain = true;    // each part was found to be no link
+    int8_t parent_fat = -1;  // whether the last part's directory is on FAT, when its listing told
+    struct stat parent {};   // that directory's status then
   };
   // A search holds its listing weakly: one abandoned or replaced keeps no
   // memory, and one whose listing went is picked up after its last name.
@@ -119,6 +124,7 @@ class Drives final : public DosFs, public HostPaths {
     int drive = -1;
     int special = 2;  // 0: "." next, 1: ".." next, 2: the entries
     size_t pos = 0;
+    uint32_t version = 0;  // of the listing pos is in
     char pattern[11] = {};
     uint16_t mask = 0;
     bool active = false;
@@ -150,6 +156,7 @@ class Drives final : public DosFs, public HostPaths {
   bool resolve(const char* dos, Path& out);
   // The drive a DOS path is on when that drive is a volume, else -1.
   int volume_drive_of(const char* dos) const;
+  int open_resolved(const Path& p, struct stat& st);
   bool resolve_on_volume(const char* dos, VolumeTarget& out);
   bool volume_entry(const char* dos, VolumeTarget& out);
   int volume_find_first(int drive, const std::string& dir, std::string_view last, uint16_t mask, FindRecord& rec);

@@ -62,12 +62,15 @@ CommandInterpreter::CommandInterpreter(DosFs& dos, HostPaths& paths, const Setti
 int CommandInterpreter::run(std::string_view line, InterpreterSession& session) {
   if (line.size() > kLineMax) return -1;
   if (line.empty()) return run_shell(session);
-  return run_line(line, session, 0);
+  const int status = run_line(line, session, 0);
+  // One sync for all the files a batch file's run wrote.
+  written_.sync();
+  return status;
 }
 
 int CommandInterpreter::run_line(std::string_view line, InterpreterSession& session, int depth) {
   if (line.size() >= 5 && ascii_upper(line.substr(0, 4)) == "COPY" && line[4] == ' ')
-    return copy_command(dos_, paths_, line.substr(5), session);
+    return copy_command(dos_, paths_, line.substr(5), session, &written_);
   return run_program(line, session, depth);
 }
 
