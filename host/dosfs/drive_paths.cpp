@@ -64,13 +64,7 @@ bool Drives::resolve(const char* dos, Path& out) {
     out.parts = drives_[d].cwd;
     out.plain = out.parts.empty();  // the way to the current directory was not looked at here
   }
-  std::vector<std::string_view> comps;
-  for (size_t i = 0; i <= s.size();) {
-    size_t j = s.find_first_of("\\/", i);
-    if (j == std::string_view::npos) j = s.size();
-    if (j > i) comps.push_back(s.substr(i, j - i));
-    i = j + 1;
-  }
+  const std::vector<std::string_view> comps = common::split_parts(s, "\\/");
   for (size_t i = 0; i < comps.size(); ++i) {
     std::string_view c = comps[i];
     out.named = true;

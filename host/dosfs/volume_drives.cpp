@@ -3,6 +3,7 @@
 #include <ctime>
 #include <cstring>
 
+#include "host/common/words.h"
 #include "host/dosfs/code_page.h"
 #include "host/dosfs/dos_names.h"
 #include "host/dosfs/dos_time.h"
@@ -33,13 +34,7 @@ bool Drives::resolve_on_volume(const char* dos, VolumeTarget& out) {
   else
     out.parts = drives_[out.drive].cwd;
   out.entry.attr = kDirectory;  // the root, or a directory reached by ".."
-  std::vector<std::string_view> comps;
-  for (size_t i = 0; i <= s.size();) {
-    size_t j = s.find_first_of("\\/", i);
-    if (j == std::string_view::npos) j = s.size();
-    if (j > i) comps.push_back(s.substr(i, j - i));
-    i = j + 1;
-  }
+  const std::vector<std::string_view> comps = common::split_parts(s, "\\/");
   for (size_t i = 0; i < comps.size(); ++i) {
     std::string_view c = comps[i];
     out.named = true;

@@ -2,6 +2,7 @@
 // files behind the DOS drives by the host copy.
 #include "host/interpreter/copy_command.h"
 
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/common/shown_text.h"
 #include "host/common/unique_fd.h"
 #include "host/common/words.h"
 #include "host/dosfs/dos_names.h"
@@ -183,6 +185,14 @@ struct Source {
   bool from_volume = false;
 };
 
+// A member's name as its archive stores it, for the copy's host name. That
+// name is outside input: one a terminal would read as commands or show as
+// another, or one the host cannot take, gives way to the DOS name (empty).
+std::string plain_stored_name(HostPaths& paths, const std::string& source_dos) {
+  const std::string name = paths.stored_name(source_dos.c_str());
+  return name.size() <= NAME_MAX && common::shown_text(name) == name ? name : std::string();
+}
+
 // Hidden and system files are not found by COPY's search; the entry those
 // bits were read from must be the file open. False when there is no such file.
 bool open_source(DosFs& dos, HostPaths& paths, const std::string& source_dos, Source& out) {
@@ -194,7 +204,7 @@ bool open_source(DosFs& dos, HostPaths& paths, const std::string& source_dos, So
   out.from_volume = out.host.empty() && attr >= 0 && !(attr & kDirectory) &&
                     kind_of_drive(dos, paths, source_dos) > DriveKind::Directory;
   if (out.from_volume) {
-    out.name = paths.stored_name(source_dos.c_str());
+    out.name = plain_stored_name(paths, source_dos);
     return !(attr & kHiddenOrSystem);
   }
   struct stat src {};

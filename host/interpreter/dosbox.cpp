@@ -85,7 +85,7 @@ struct Letters {
         letter = l;
         return true;
       }
-    error = "No drive letter is free for DOSBox\n";
+    error = kNoFreeLetter;
     return false;
   }
 };
@@ -104,8 +104,8 @@ Letters drive_letters(HostPaths& paths) {
   return letters;
 }
 
-// The directory is the same in DOSBox only when every host name on the way
-// reads the same in both views and DOSBox's CD takes its length.
+}  // namespace
+
 bool same_dir_in_dosbox(const std::string& root, const std::string& host_cwd, const std::string& dos_dir) {
   if (root.empty() || dos_dir.size() > kDosboxDirMax) return false;
   std::string below = host_cwd.size() >= root.size() ? host_cwd.substr(root == "/" ? 0 : root.size()) : "";
@@ -115,6 +115,8 @@ bool same_dir_in_dosbox(const std::string& root, const std::string& host_cwd, co
     if (!plain_dos_name(std::string(h[i])) || ascii_upper(h[i]) != d[i]) return false;
   return true;
 }
+
+namespace {
 
 // Where DOSBox starts: our drive and directory, or a spare letter over the
 // host directory where DOSBox would name it otherwise.
@@ -168,14 +170,19 @@ bool place_program(const std::string& host_file, const std::string& dos_name, co
   return true;
 }
 
-// The mounts, within DOSBox's limits: the current drive's and the program's
-// first, then the rest in letter order while they fit; what does not is
-// named in run.unmounted. Z: is DOSBox's own.
+// Every drive of ours and every spare letter, fitted to DOSBox's limits. Z:
+// is DOSBox's own.
 bool choose_mounts(const Letters& letters, DosboxRun& run, std::string& error) {
   std::vector<DosboxMount> all = letters.spares;
   all.insert(all.end(), letters.images.begin(), letters.images.end());
   for (char l = 'A'; l < 'Z'; ++l)
     if (!letters.roots[l - 'A'].empty()) all.push_back({l, letters.roots[l - 'A']});
+  return fit_mounts(all, run, error);
+}
+
+}  // namespace
+
+bool fit_mounts(const std::vector<DosboxMount>& all, DosboxRun& run, std::string& error) {
   const char program_drive = run.program.empty() ? run.drive : run.program[0];
   auto needed = [&](char l) { return l == run.drive || l == program_drive; };
   run.mounts.clear();
@@ -209,8 +216,6 @@ bool choose_mounts(const Letters& letters, DosboxRun& run, std::string& error) {
   for (char l : left_out) run.unmounted += std::string(run.unmounted.empty() ? "" : " ") + l + ":";
   return true;
 }
-
-}  // namespace
 
 bool plain_dos_name(const std::string& host_name) {
   for (char c : host_name)

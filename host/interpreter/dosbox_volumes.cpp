@@ -121,6 +121,7 @@ bool plan_volume_run(DosFs& dos, HostPaths& paths, const std::string& dos_name, 
     error = "Bad command or file name\n";
     return false;
   }
+  std::string current_root;  // the current drive's directory, when it is a host one
   for (int d = 0; d < 26; ++d) {
     if (d == 'Z' - 'A') continue;  // Z: is DOSBox's own
     std::string file;
@@ -128,6 +129,7 @@ bool plan_volume_run(DosFs& dos, HostPaths& paths, const std::string& dos_name, 
     const char letter = char('A' + d);
     if (kind == DriveKind::Directory) {
       run.mounts.push_back({letter, file, false});
+      if (d == drive) current_root = file;
     } else if (kind == DriveKind::Archive && d == part) {
       // What the program writes there goes with the directory after the run.
       uint64_t total = 0;
@@ -148,11 +150,40 @@ bool plan_volume_run(DosFs& dos, HostPaths& paths, const std::string& dos_name, 
   run.drive = char('A' + drive);
   run.dir = cwd[2] ? std::string(cwd + 2) : "\\";
   if (run.dir[0] != '\\') run.dir = "\\" + run.dir;
+  // A host directory DOSBox may name otherwise than we do: a letter of its own.
+  if (!current_root.empty() && !same_dir_in_dosbox(current_root, paths.host_cwd(), cwd + 2)) {
+    for (const DosboxMount& m : run.mounts) used[m.letter - 'A'] = true;
+    char spare = 0;
+    for (char l = 'D'; l <= 'Y' && !spare; ++l)
+      if (!used[l - 'A']) spare = l;
+    if (!spare) {
+      error = kNoFreeLetter;
+      return false;
+    }
+    run.mounts.push_back({spare, paths.host_cwd(), false});
+    run.drive = spare;
+    run.dir = "\\";
+  }
   // With its drive in front, so that DOSBox's shell reads it only as that file.
   std::string program = dos_name.size() >= 2 && dos_name[1] == ':' ? "" : std::string(1, run.drive) + ":";
   for (char c : dos_name) program += upper(c);
+  // DOSBox starts any drive but the current one at its root: a name relative
+  // to another drive's directory is named from the root.
+  if (part != drive && program.size() > 2 && program[2] != '\\' && program[2] != '/') {
+    dos.set_drive(part);
+    const bool known = dos.get_cwd(cwd, sizeof cwd) == 0;
+    dos.set_drive(drive);
+    if (!known) {
+      error = kBadCommand;
+      return false;
+    }
+    const std::string dir = cwd + 2;
+    program = program.substr(0, 2) + (dir.empty() || dir[0] != '\\' ? "\\" : "") + dir +
+              (dir.empty() || dir.back() == '\\' ? "" : "\\") + program.substr(2);
+  }
   run.program = program;
-  return true;
+  const std::vector<DosboxMount> all = std::move(run.mounts);
+  return fit_mounts(all, run, error);
 }
 
 }  // namespace host::interpreter
