@@ -35,7 +35,9 @@ struct FatInfo {
 // file into the Trash, and no Trash can take it there; the file is kept.
 inline constexpr int kNoTrashEntry = -82;
 
-enum class StreamMode : uint8_t { ReadBinary, ReadWriteBinary, WriteText };
+// WriteBinary: a new file, or one replaced whole, written byte for byte (COPY
+// onto a disk image); WriteText the same with each "\n" written as CR LF.
+enum class StreamMode : uint8_t { ReadBinary, ReadWriteBinary, WriteText, WriteBinary };
 
 // DOS drives and their files. Paths are DOS paths (drive letter, backslashes,
 // 8.3 names) resolved against the current drive and directory. Results follow

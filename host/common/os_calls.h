@@ -49,6 +49,12 @@ ssize_t read_attribute_at(int dir_fd, const char* name, const char* attribute, v
 void each_entry_signal_safe(int dir_fd, void (*each)(int dir_fd, const char* name, void* context),
                             void* context) noexcept;
 
+// --- Durability -------------------------------------------------------------
+
+// Writes to its disk everything the file system fd lies on holds in memory
+// (that file system alone, not every one). 0, or -1 with errno.
+int sync_file_system(int fd);
+
 // --- Processes --------------------------------------------------------------
 
 // The process's file creation mask, read without changing it (the umask call

@@ -90,6 +90,8 @@ int rename_no_replace(int from_dir, const char* from, int to_dir, const char* to
   return renameat(from_dir, from, to_dir, to);
 }
 
+int sync_file_system(int fd) { return syncfs(fd); }
+
 ssize_t read_attribute_at(int dir_fd, const char* name, const char* attribute, void* buf, size_t size) {
 #ifdef SYS_getxattrat
   if (!getxattrat_missing.load(std::memory_order_relaxed)) {

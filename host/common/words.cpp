@@ -20,11 +20,13 @@ std::vector<std::string_view> split_words(std::string_view s) {
   return out;
 }
 
-std::vector<std::string_view> split_parts(std::string_view s, char sep) {
+std::vector<std::string_view> split_parts(std::string_view s, char sep) { return split_parts(s, {&sep, 1}); }
+
+std::vector<std::string_view> split_parts(std::string_view s, std::string_view seps) {
   std::vector<std::string_view> out;
   size_t i = 0;
   while (i < s.size()) {
-    size_t j = s.find(sep, i);
+    size_t j = s.find_first_of(seps, i);
     if (j == std::string_view::npos) j = s.size();
     if (j > i) out.push_back(s.substr(i, j - i));
     i = j + 1;

@@ -17,5 +17,7 @@ std::vector<std::string_view> split_words(std::string_view s);
 // The parts of a path between the separators sep; none empty, so doubled and
 // trailing separators make no part.
 std::vector<std::string_view> split_parts(std::string_view s, char sep);
+// The same where any of seps separates (a DOS path takes "\\" and "/").
+std::vector<std::string_view> split_parts(std::string_view s, std::string_view seps);
 
 }  // namespace host::common

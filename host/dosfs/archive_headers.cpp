@@ -78,6 +78,7 @@ bool read_zip_headers(int fd, std::vector<StoredHeader>& out) {
     s.name = s.utf8 ? s.raw_name : with_slashes(s.raw_name);
     s.method = le16(h + 10);
     s.encrypted = le16(h + 8) & 1;
+    s.crc = le32(h + 16);
     s.packed = le32(h + 20);
     s.unpacked = le32(h + 24);
     s.local_at = moved + le32(h + 42);

@@ -16,6 +16,7 @@ struct StoredHeader {
   // counted), its packed and unpacked sizes, and whether it is encrypted.
   uint64_t local_at = 0;
   uint32_t packed = 0, unpacked = 0;
+  uint32_t crc = 0;        // ZIP: the CRC-32 of the unpacked bytes
   bool encrypted = false;
   uint8_t made_on = 0;     // ZIP: the system that made it (0 DOS, 3 Unix)
   uint32_t external = 0;   // ZIP: the external attributes whole

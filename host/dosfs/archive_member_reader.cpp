@@ -79,7 +79,12 @@ constexpr uint16_t kStored = 0, kDeflated = 8;
 class ZipReader final : public VolumeReader {
  public:
   ZipReader(SharedArchive archive, uint64_t data_at, const StoredHeader& h)
-      : archive_(std::move(archive)), data_at_(data_at), packed_(h.packed), size_(h.unpacked), method_(h.method) {}
+      : archive_(std::move(archive)),
+        data_at_(data_at),
+        packed_(h.packed),
+        size_(h.unpacked),
+        want_crc_(h.crc),
+        method_(h.method) {}
   ~ZipReader() override {
     if (inflating_) inflateEnd(&z_);
   }
@@ -92,7 +97,13 @@ class ZipReader final : public VolumeReader {
     inflating_ = inflateInit2(&z_, -MAX_WBITS) == Z_OK;  // raw deflate, as ZIP keeps it
     return inflating_;
   }
+  // Once the sum has failed, every read does: the end is never a clean one.
   long read(char* buf, size_t capacity) override {
+    if (damaged()) return -1;
+    const long n = unchecked_read(buf, capacity);
+    return n > 0 && !summed(buf, size_t(n)) ? -1 : n;
+  }
+  long unchecked_read(char* buf, size_t capacity) {
     const size_t want = std::min<size_t>(capacity, size_ - pos_);
     if (want == 0) return 0;
     if (method_ == kStored) {
@@ -125,6 +136,19 @@ class ZipReader final : public VolumeReader {
     pos_ += uint32_t(n);
     return long(n);
   }
+  // The n bytes just read, which end at pos_, taken into the sum where they
+  // follow what it has seen; false once the whole member is seen and the
+  // sum is not the archive's. Bytes read again after a seek are not counted twice.
+  bool summed(const char* buf, size_t n) {
+    const uint32_t from = pos_ - uint32_t(n);
+    if (from <= summed_to_ && pos_ > summed_to_) {
+      const size_t skip = summed_to_ - from;
+      crc_ = uint32_t(crc32(crc_, reinterpret_cast<const Bytef*>(buf + skip), uInt(n - skip)));
+      summed_to_ = pos_;
+    }
+    return !damaged();
+  }
+  bool damaged() const { return size_ > 0 && summed_to_ == size_ && crc_ != want_crc_; }
   uint32_t size() const override { return size_; }
   bool seek(uint32_t pos) override {
     if (pos > size_) return false;
@@ -142,7 +166,8 @@ class ZipReader final : public VolumeReader {
  private:
   SharedArchive archive_;
   uint64_t data_at_;
-  uint32_t packed_, size_, pos_ = 0, in_at_ = 0;
+  uint32_t packed_, size_, want_crc_, pos_ = 0, in_at_ = 0;
+  uint32_t crc_ = 0, summed_to_ = 0;  // the sum of the member's first summed_to_ bytes
   uint16_t method_;
   z_stream z_{};
   bool inflating_ = false;

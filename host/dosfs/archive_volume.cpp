@@ -119,7 +119,10 @@ class UnpackCache {
   std::unique_ptr<VolumeReader> open(int64_t ordinal, uint32_t size) {
     if (!fits_) return nullptr;
     if (!unpacked_ && !(unpacked_ = unpack())) {
+      // What was written of it goes now, not with the drive.
       fits_ = false;
+      offsets_.clear();
+      dir_.reset();
       return nullptr;
     }
     auto at = offsets_.find(ordinal);

@@ -51,6 +51,20 @@ bool fcb_match(const FcbPattern& p, std::string_view short_name) {
   return true;
 }
 
+std::string fcb_map(const FcbPattern& p, std::string_view short_name) {
+  const FcbPattern n = fcb_form(short_name, false);
+  auto field = [&](int from, int width) {
+    std::string out;
+    for (int i = from; i < from + width && p.c[i] != ' '; ++i)
+      if (p.c[i] != '?') out += p.c[i];
+      else if (n.c[i] != ' ') out += n.c[i];
+    return out;
+  };
+  std::string name = field(0, 8);
+  if (std::string ext = field(8, 3); !ext.empty()) name += "." + ext;
+  return name;
+}
+
 bool valid_new_name(std::string_view name, std::string& out) {
   if (!name.empty() && name.back() == '.') name.remove_suffix(1);
   size_t dot = name.find('.');

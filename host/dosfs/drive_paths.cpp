@@ -62,34 +62,34 @@ bool Drives::resolve(const char* dos, Path& out) {
     out.named = true;
   } else {
     out.parts = drives_[d].cwd;
+    out.plain = out.parts.empty();  // the way to the current directory was not looked at here
   }
-  std::vector<std::string_view> comps;
-  for (size_t i = 0; i <= s.size();) {
-    size_t j = s.find_first_of("\\/", i);
-    if (j == std::string_view::npos) j = s.size();
-    if (j > i) comps.push_back(s.substr(i, j - i));
-    i = j + 1;
-  }
+  const std::vector<std::string_view> comps = common::split_parts(s, "\\/");
   for (size_t i = 0; i < comps.size(); ++i) {
     std::string_view c = comps[i];
     out.named = true;
     out.typed = std::string(c);
+    out.parent_fat = -1;
     if (c == ".") continue;
     if (c == "..") {  // a drive's root is its top: ".." there stays there
       if (!out.parts.empty()) out.parts.pop_back();
       continue;
     }
-    auto listing = cache_.get(host_of(out));
+    auto listing = cache_.get(host_of(out), &out.parent);
+    out.parent_fat = listing->fat;
     if (const DirEntry* e = listing->find(c)) {
       out.parts.emplace_back(listing->host(*e));
+      out.plain = out.plain && listing->plain(*e);
       continue;
     }
     if (i + 1 != comps.size()) return false;
     out.parts.push_back(cp437_to_utf8(c));
     out.exists = false;
   }
-  // Nothing beyond the drive's root is reached, not even through a link.
-  out.outside = !within_drive(d, out.exists ? host_of(out) : parent_of(out));
+  // Nothing beyond the drive's root is reached, not even through a link. A
+  // way with no link on it below the (real) root stays below it; files are
+  // opened by descriptor and checked again as opened.
+  out.outside = !out.plain && !within_drive(d, out.exists ? host_of(out) : parent_of(out));
   return !out.outside;
 }
 
@@ -205,35 +205,64 @@ TargetResult Drives::write_target(const char* dos_path, const std::string& new_n
     }
     dir = parent_of(p);
   }
+  // A new entry's directory was looked at by the resolving just now.
   struct stat st;
-  if (stat(dir.c_str(), &st) != 0) return TargetResult::NoPath;
+  if (!p.exists && p.parent_fat >= 0) st = p.parent;
+  else if (stat(dir.c_str(), &st) != 0) st.st_mode = 0;
+  if (!S_ISDIR(st.st_mode)) return TargetResult::NoPath;
   const int fd = open_dir_within_drive(p.drive, dir);
   if (fd < 0) return TargetResult::Outside;
-  cache_.forget(dir);
-  out = WriteTarget{fd, name, p.exists};
+  cache_.writing(dir, st);
+  out = WriteTarget{fd, name, p.exists, dir};
   return TargetResult::Ok;
 }
+
+void Drives::written(const WriteTarget& target) { cache_.created(target.dir, target.name); }
 
 int Drives::open_to_read(const char* dos_path) {
   if (volume_drive_of(dos_path) >= 0) return -1;  // a member is no host file: read it by its DOS handle
   Path p;
   if (!resolve_entry(dos_path, p)) return -1;
-  // The one lookup that follows links; the name it ends in is opened in its
-  // directory, opened within the drive, and follows nothing further.
-  const std::string real = canonical(host_of(p));
+  struct stat st;
+  return open_resolved(p, st);
+}
+
+// The regular file p names, opened, and its status as opened.
+int Drives::open_resolved(const Path& p, struct stat& st) {
+  // The one lookup that follows links (none to follow on a plain way); the
+  // name it ends in is opened in its directory, opened within the drive, and
+  // follows nothing further.
+  const std::string real = p.plain ? host_of(p) : canonical(host_of(p));
   const size_t slash = real.rfind('/');
   if (slash == std::string::npos || slash + 1 == real.size()) return -1;
   const int dir = open_dir_within_drive(p.drive, slash == 0 ? "/" : real.substr(0, slash));
   if (dir < 0) return -1;
   const int fd = openat(dir, real.c_str() + slash + 1, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   ::close(dir);
-  struct stat st;
   // O_NONBLOCK was for a FIFO's open alone; a file is read as any other.
   if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && fcntl(fd, F_SETFL, 0) == 0) return fd;
   if (fd >= 0) ::close(fd);
   return -1;
 }
 
+int Drives::open_source(const char* dos_path, std::string& host, int& attributes) {
+  if (volume_drive_of(dos_path) >= 0) return HostPaths::open_source(dos_path, host, attributes);
+  attributes = -1;
+  host.clear();
+  Path p;
+  if (!resolve_entry(dos_path, p)) return -1;
+  host = host_of(p);
+  struct stat opened, named;
+  const int fd = open_resolved(p, opened);
+  if (fd < 0) return -1;
+  // The attributes of the entry, as get_attributes reads them, when it is
+  // still the file open.
+  const std::string dir = parent_of(p);
+  const bool fat = p.parent_fat >= 0 ? p.parent_fat != 0 : cache_.get(dir)->fat;
+  const int attr = attributes_of(dir, p.parts.back(), fat, &named);
+  if (attr >= 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) attributes = attr;
+  return fd;
+}
 
 std::string Drives::host_cwd() {
   const Drive& d = drives_[current_];

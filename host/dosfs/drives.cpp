@@ -92,7 +92,12 @@ void Drives::open_drive(char l, const std::string& root) {
   std::string r = canonical(root);
   if (stat(r.c_str(), &st) != 0) return;  // no such drive
   if (S_ISREG(st.st_mode)) {
-    auto volume = open_volume(r, config_.temp_dir);
+    std::string refusal;
+    auto volume = open_volume(r, config_.temp_dir, &refusal);
+    if (!volume && !refusal.empty()) {
+      fprintf(stderr, "kob: %c: %s: %s\n", l, root.c_str(), refusal.c_str());
+      return;
+    }
     if (!volume) {
       fprintf(stderr, "kob: %c: %s is no archive or image this can read (it reads %s)\n", l, root.c_str(),
               volume_formats().c_str());

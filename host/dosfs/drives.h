@@ -75,9 +75,13 @@ class Drives final : public DosFs, public HostPaths {
   std::string host_path(const char* dos_path) override;
   std::string host_cwd() override;
   std::string shown_path(const char* dos_path) override;
+  std::string stored_name(const char* dos_path) override;
   DriveKind drive_kind(int drive, std::string& host_file) override;
+  void lend_images(bool lend) override;
   TargetResult write_target(const char* dos_path, const std::string& new_name, WriteTarget& out) override;
+  void written(const WriteTarget& target) override;
   int open_to_read(const char* dos_path) override;
+  int open_source(const char* dos_path, std::string& host, int& attributes) override;
 
  private:
   struct Drive {
@@ -103,6 +107,9 @@ class Drives final : public DosFs, public HostPaths {
     bool named = false;   // the path names something beyond the drive's current directory
     std::string typed;    // the last component as given
     bool outside = false; // it leads out of the drive's root
+    bool plain = true;    // each part was found to be no link
+    int8_t parent_fat = -1;  // whether the last part's directory is on FAT, when its listing told
+    struct stat parent {};   // that directory's status then
   };
   // A search holds its listing weakly: one abandoned or replaced keeps no
   // memory, and one whose listing went is picked up after its last name.
@@ -117,6 +124,7 @@ class Drives final : public DosFs, public HostPaths {
     int drive = -1;
     int special = 2;  // 0: "." next, 1: ".." next, 2: the entries
     size_t pos = 0;
+    uint32_t version = 0;  // of the listing pos is in
     char pattern[11] = {};
     uint16_t mask = 0;
     bool active = false;
@@ -139,18 +147,23 @@ class Drives final : public DosFs, public HostPaths {
     std::unique_ptr<VolumeReader> reader;
     std::unique_ptr<VolumeWriter> writer;
     uint16_t time = 0, date = 0;
+    // A file of a writable volume opened to read and write: only its time changes.
+    int retime_drive = -1;
+    VolumePath retime;
     bool in_use() const { return fd >= 0 || reader || writer; }
   };
 
   bool resolve(const char* dos, Path& out);
   // The drive a DOS path is on when that drive is a volume, else -1.
   int volume_drive_of(const char* dos) const;
+  int open_resolved(const Path& p, struct stat& st);
   bool resolve_on_volume(const char* dos, VolumeTarget& out);
   bool volume_entry(const char* dos, VolumeTarget& out);
   int volume_find_first(int drive, const std::string& dir, std::string_view last, uint16_t mask, FindRecord& rec);
   int volume_open(int drive, const char* path, StreamMode mode);
   int volume_rename(int drive, const char* from, const char* to);
   int volume_write(int drive, const char* path, VolumeError (Volume::*op)(const VolumePath&));
+  static std::string stored_name_in(Volume& v, const VolumePath& dir, const std::string& part);
   int volume_make_dir(int drive, const char* path);
   int volume_set_attributes(int drive, const char* path, uint16_t attr);
   int volume_change_dir(int drive, const char* path);

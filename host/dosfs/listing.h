@@ -16,7 +16,8 @@ namespace host::dosfs {
 class AttributeStore;
 
 // One entry: its host name (any bytes), kept in its listing's name pool, and
-// its short name (code page 437).
+// its short name (code page 437). In the pool each name is ended by a NUL and
+// followed by the entry's type byte as the directory read gave it (DT_...).
 struct DirEntry {
   uint32_t host_at = 0;
   uint8_t host_size = 0;  // host names have at most 255 bytes
@@ -50,10 +51,13 @@ struct Listing {
   bool fat = false;
   bool readable = false;
   std::vector<DirEntry> entries;
-  std::string names;                // the host names, each ended by a NUL
+  std::string names;                // the host names, each ended by a NUL, then the type
   std::vector<uint32_t> host_order;  // entries in host-name byte order
+  uint32_t version = 0;              // changed each time an entry is added in place
 
   std::string_view host(const DirEntry& e) const { return {names.data() + e.host_at, e.host_size}; }
+  // Whether the entry was known to be no link when read (a file or a directory).
+  bool plain(const DirEntry& e) const;
   // A DOS name, matched against the short names without regard to case, then
   // against the host names (the exact name, then the first in byte order that
   // differs only in case).
@@ -61,9 +65,16 @@ struct Listing {
   const DirEntry* find_host(std::string_view host_name) const;
   // Whether a host name differs from another entry's only in case.
   bool has_case_variant(std::string_view host_name) const;
+  // A new entry, put where its names sort.
+  void add(std::string_view host_name, const ShortName& dos, unsigned char type);
 
  private:
   const DirEntry* case_variant(std::string_view host_name) const;
+  void index_folded(uint32_t host_at) const;
+  // Host names by their ASCII case folded, for a big listing once asked: an
+  // open table of name offsets plus one, built on the first such question.
+  mutable std::vector<uint32_t> folded_;
+  mutable uint32_t case_asks_ = 0;
   LiveCount alive;
 };
 
@@ -81,10 +92,21 @@ class ListingCache {
  public:
   ListingCache(const ProgramFile& program, AttributeStore& store) : program_(program), store_(store) {}
   // The listing of a host directory; an empty one when it cannot be read.
-  std::shared_ptr<const Listing> get(const std::string& dir);
+  // now, when given, gets the directory's status as looked at (st_mode 0:
+  // no directory).
+  std::shared_ptr<const Listing> get(const std::string& dir, struct stat* now = nullptr);
   // The directory changed through the program: read it anew at the next get,
   // its files keeping their short names.
   void forget(const std::string& dir);
+  // The program is about to put a file in dir, whose status is now, and will
+  // say so (created): forgotten till then. A listing that was up to date
+  // stays so then.
+  void writing(const std::string& dir, const struct stat& now);
+  // The program put the file host_name in dir, new or in place of another:
+  // the listing follows without reading the directory, the new name getting
+  // the short name a read would give it. Another program's change meanwhile
+  // shows as a changed directory, which is read again.
+  void created(const std::string& dir, std::string_view host_name);
   // Directories read from the host so far.
   size_t reads() const { return reads_; }
   // The short name of an entry of dir when it follows from the name alone (a
@@ -92,13 +114,14 @@ class ListingCache {
   ShortName short_name_without_listing(const std::string& dir, std::string_view host_name) const;
 
  private:
-  std::shared_ptr<const Listing> read(const std::string& dir, const struct stat& st, const Listing* before);
+  std::shared_ptr<Listing> read(const std::string& dir, const struct stat& st, const Listing* before);
   bool is_program_dir(const struct stat& dir) const;
   const ProgramFile& program_;
   AttributeStore& store_;
   struct Cached {
-    std::shared_ptr<const Listing> listing;
-    bool stale = false;  // forgotten: kept only for its short names
+    std::shared_ptr<Listing> listing;
+    bool stale = false;    // forgotten: kept only for its short names
+    bool writing = false;  // stale only for a write of the program's own
   };
   std::unordered_map<std::string, Cached> cache_;
   size_t reads_ = 0;

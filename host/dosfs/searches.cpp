@@ -65,6 +65,7 @@ int Drives::find_first(const char* pattern, uint16_t mask, FindRecord& rec) {
   search.dir_fd.reset(common::os::open_directory_location(search.dir.c_str()));
   search.drive = p.drive;
   search.listing = listing;
+  search.version = listing->version;
   search.dots_only = gone || !listing->readable;
   search.special = p.parts.empty() ? 2 : 0;  // no "." and ".." in a root
   memcpy(search.pattern, fcb_pattern(last).c, 11);
@@ -109,9 +110,11 @@ int Drives::next_match(Search& s, FindRecord& rec) {
     return -1;
   }
   std::shared_ptr<const Listing> listing = s.listing.lock();
-  if (!listing) {
-    listing = cache_.get(s.dir);
+  // A listing read again, or added to since: on from the name last given.
+  if (!listing || listing->version != s.version) {
+    if (!listing) listing = cache_.get(s.dir);
     s.listing = listing;
+    s.version = listing->version;
     const auto& es = listing->entries;
     s.pos = size_t(std::upper_bound(es.begin(), es.end(), s.last,
                                     [](const ShortName& n, const DirEntry& e) { return n < e.dos; }) -

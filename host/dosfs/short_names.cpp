@@ -1,13 +1,14 @@
 #include "host/dosfs/short_names.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "host/common/dos_name_chars.h"
 #include "host/dosfs/code_page.h"
 
 namespace host::dosfs {
 namespace {
+
+constexpr uint32_t kLastTail = 9999999;  // "~9999999" leaves one character of the base
 
 uint32_t unicode_upper(uint32_t cp) {
   if (cp >= 'a' && cp <= 'z') return cp - 32;
@@ -110,27 +111,35 @@ Basis basis_name(std::string_view name) {
   return b;
 }
 
+// The parts never hold more than 12 bytes together: 8 of base and tail, a
+// dot and 3 of extension.
 ShortName joined(const Basis& b, uint8_t base_len, std::string_view tail = {}) {
   ShortName s;
-  size_t n = 0;
-  auto put = [&](std::string_view part) {
-    for (char c : part)
-      if (n < sizeof s.c) s.c[n++] = c;
-  };
-  put(std::string_view(b.base, base_len));
-  put(tail);
+  memcpy(s.c, b.base, base_len);
+  size_t n = base_len;
+  if (!tail.empty()) memcpy(s.c + n, tail.data(), tail.size());
+  n += tail.size();
   if (b.ext_len) {
-    put(".");
-    put(std::string_view(b.ext, b.ext_len));
+    s.c[n++] = '.';
+    memcpy(s.c + n, b.ext, b.ext_len);
   }
   return s;
 }
 
+// "~" and the number, formatted by hand: a crowded directory makes millions.
 ShortName with_tail(const Basis& b, uint32_t n) {
-  char tail[12];
-  int len = snprintf(tail, sizeof tail, "~%u", n);
-  size_t keep = len < 8 ? size_t(8 - len) : 0;
-  return joined(b, uint8_t(std::min<size_t>(keep, b.base_len)), std::string_view(tail, size_t(len)));
+  char digits[10];
+  size_t count = 0;
+  do {
+    digits[count++] = char('0' + n % 10);
+    n /= 10;
+  } while (n);
+  char tail[11];
+  tail[0] = '~';
+  for (size_t i = 0; i < count; ++i) tail[1 + i] = digits[count - 1 - i];
+  const size_t len = count + 1;
+  const size_t keep = len < 8 ? 8 - len : 0;
+  return joined(b, uint8_t(std::min<size_t>(keep, b.base_len)), std::string_view(tail, len));
 }
 
 // Whether a short name, read in code page 437, is exactly the host name.
@@ -269,12 +278,24 @@ void short_names(const char* pool, const uint32_t* offsets, size_t n, std::ptrdi
   for (size_t i = 0; i < n; ++i) {
     if (out[i].c[0] != 0) continue;
     uint32_t& last = next.of(bases[i]);
-    for (uint32_t t = last + 1; t <= 9999999; ++t)
+    for (uint32_t t = last + 1; t <= kLastTail; ++t)
       if (taken.claim(with_tail(bases[i], t), i)) {
         last = t;
         break;
       }
   }
+}
+
+ShortName short_name_among(std::string_view host_name, const std::function<bool(const ShortName&)>& taken) {
+  const Basis b = basis_name(host_name);
+  if (b.fits) {
+    const ShortName s = joined(b, b.base_len);
+    if (spelled_as(s.view(), host_name)) return taken(s) ? ShortName{} : s;
+    if (!taken(s)) return s;
+  }
+  for (uint32_t t = 1; t <= kLastTail; ++t)
+    if (ShortName s = with_tail(b, t); !taken(s)) return s;
+  return {};
 }
 
 std::vector<std::string> short_names(const std::vector<std::string>& names, std::ptrdiff_t program_index) {

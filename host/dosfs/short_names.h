@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,12 @@ ShortName own_short_name(std::string_view host_name);
 // program_index, when not -1, is the program's own file, which is KOB.EXE.
 void short_names(const char* pool, const uint32_t* offsets, size_t n, std::ptrdiff_t program_index, ShortName* out,
                  const ShortName* kept = nullptr);
+// The short name one new host name gets in a directory whose entries keep
+// theirs, as short_names would give it with each entry's name kept: its own,
+// else its basis, else the lowest tail free. taken(s) says whether an entry
+// has s. Empty when its own name is another entry's, which a read of the
+// directory would move.
+ShortName short_name_among(std::string_view host_name, const std::function<bool(const ShortName&)>& taken);
 std::vector<std::string> short_names(const std::vector<std::string>& sorted_host_names,
                                      std::ptrdiff_t program_index = -1);
 

@@ -41,7 +41,7 @@ int Drives::open(const char* path, StreamMode mode) {
       if (attr < 0 || (attr & (kReadOnly | kDirectory))) return -1;
     }
     // A file to be replaced is only located: it need not be readable.
-    const bool replace = mode == StreamMode::WriteText;
+    const bool replace = mode == StreamMode::WriteText || mode == StreamMode::WriteBinary;
     const int flags = mode == StreamMode::ReadBinary ? O_RDONLY : O_RDWR;
     // Not blocking on a FIFO, and files only: a device or pipe is no DOS file.
     int fd = replace ? common::os::open_location(host.c_str())
@@ -70,7 +70,7 @@ int Drives::open(const char* path, StreamMode mode) {
     }
   } else {
     std::string name;
-    if (mode != StreamMode::WriteText || !new_host_name(p, name)) return -1;
+    if ((mode != StreamMode::WriteText && mode != StreamMode::WriteBinary) || !new_host_name(p, name)) return -1;
     if (!begin_replacement(h, p.drive, parent_of(p), name, nullptr)) return -1;
   }
   size_t slot = 0;
@@ -257,6 +257,13 @@ int Drives::get_file_time(int handle_no, uint16_t& time, uint16_t& date) {
 int Drives::set_file_time(int handle_no, uint16_t time, uint16_t date) {
   Handle* h = handle(handle_no);
   time_t t;
+  if (h && h->reader && h->retime_drive >= 0) {
+    Volume* v = drives_[h->retime_drive].volume.get();
+    if (!v || v->set_time(h->retime, time, date) != VolumeError::None) return -1;
+    h->time = time;
+    h->date = date;
+    return 0;
+  }
   if (h && h->reader) return -1;  // a member read is not written
   if (h && h->writer) {
     h->time = time;

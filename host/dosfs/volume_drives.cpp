@@ -3,6 +3,7 @@
 #include <ctime>
 #include <cstring>
 
+#include "host/common/words.h"
 #include "host/dosfs/code_page.h"
 #include "host/dosfs/dos_names.h"
 #include "host/dosfs/dos_time.h"
@@ -33,13 +34,7 @@ bool Drives::resolve_on_volume(const char* dos, VolumeTarget& out) {
   else
     out.parts = drives_[out.drive].cwd;
   out.entry.attr = kDirectory;  // the root, or a directory reached by ".."
-  std::vector<std::string_view> comps;
-  for (size_t i = 0; i <= s.size();) {
-    size_t j = s.find_first_of("\\/", i);
-    if (j == std::string_view::npos) j = s.size();
-    if (j > i) comps.push_back(s.substr(i, j - i));
-    i = j + 1;
-  }
+  const std::vector<std::string_view> comps = common::split_parts(s, "\\/");
   for (size_t i = 0; i < comps.size(); ++i) {
     std::string_view c = comps[i];
     out.named = true;
@@ -135,7 +130,7 @@ int Drives::volume_open(int drive, const char* path, StreamMode mode) {
     if (!h.reader) return -1;
     h.time = t.entry.time;
     h.date = t.entry.date;
-  } else if (mode == StreamMode::WriteText) {
+  } else if (mode == StreamMode::WriteText || mode == StreamMode::WriteBinary) {
     std::string name;
     if (v.read_only()) return -1;
     if (t.exists ? (t.entry.attr & (kReadOnly | kDirectory)) != 0 : !valid_new_name(t.typed, name)) return -1;
@@ -143,7 +138,15 @@ int Drives::volume_open(int drive, const char* path, StreamMode mode) {
     h.writer = v.create(t.parts, error);
     if (!h.writer) return -1;
     pack_dos_time(::time(nullptr), h.time, h.date);
-    h.text = true;
+    h.text = mode == StreamMode::WriteText;
+  } else if (!v.read_only() && t.exists && !(t.entry.attr & (kReadOnly | kDirectory))) {
+    // A disk image's file, opened to change its time (the date and time editor).
+    h.reader = v.open_read(t.parts, error);
+    if (!h.reader) return -1;
+    h.time = t.entry.time;
+    h.date = t.entry.date;
+    h.retime_drive = drive;
+    h.retime = t.parts;
   } else {
     return -1;  // a member is not changed in place
   }
@@ -205,18 +208,32 @@ std::string Drives::shown_path(const char* dos_path) {
   if (vd < 0) return dos_path[0] ? host_path(dos_path) : host_cwd();
   VolumeTarget t;
   if (!resolve_on_volume(dos_path[0] ? dos_path : ".", t)) return {};
-  // The members' names as stored, after the archive's own path.
+  // An archive's members follow its path as its folders would; a disk is
+  // named as DOS names a drive, the image standing for its letter.
   Volume& v = *drives_[vd].volume;
-  std::string out = drives_[vd].root;
+  const bool disk = v.kind() == Volume::Kind::FloppyImage || v.kind() == Volume::Kind::HardDiskImage;
+  std::string out = drives_[vd].root + (disk ? ":\\" : "");
   VolumePath at;
   for (const std::string& part : t.parts) {
-    VolumeEntry e;
-    const bool known = v.find(at, part, e);
-    out += '/';
-    out += known && !e.long_name.empty() ? e.long_name : cp437_to_utf8(part);
+    if (!at.empty() || !disk) out += disk ? '\\' : '/';
+    out += stored_name_in(v, at, part);
     at.push_back(part);
   }
   return out;
+}
+
+std::string Drives::stored_name(const char* dos_path) {
+  const int vd = volume_drive_of(dos_path);
+  VolumeTarget t;
+  if (vd < 0 || !resolve_on_volume(dos_path, t) || t.parts.empty()) return HostPaths::stored_name(dos_path);
+  VolumePath dir(t.parts.begin(), t.parts.end() - 1);
+  return stored_name_in(*drives_[vd].volume, dir, t.parts.back());
+}
+
+// The members' names as stored, where the volume keeps them whole.
+std::string Drives::stored_name_in(Volume& v, const VolumePath& dir, const std::string& part) {
+  VolumeEntry e;
+  return v.find(dir, part, e) && !e.long_name.empty() ? e.long_name : cp437_to_utf8(part);
 }
 
 DriveKind Drives::drive_kind(int drive, std::string& host_file) {
@@ -231,6 +248,14 @@ DriveKind Drives::drive_kind(int drive, std::string& host_file) {
     case Volume::Kind::HardDiskImage: return DriveKind::HardDiskImage;
   }
   return DriveKind::None;
+}
+
+void Drives::lend_images(bool lend) {
+  for (Drive& d : drives_) {
+    if (!d.volume) continue;
+    if (lend) d.volume->let_go();
+    else d.volume->take_back();
+  }
 }
 
 }  // namespace host::dosfs

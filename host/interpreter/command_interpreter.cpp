@@ -28,6 +28,7 @@ constexpr size_t kLineMax = 123;       // what DOS passes to its interpreter
 constexpr int kBatchDepth = 8;         // batch files naming batch files
 constexpr long kBatchBytesMax = 1 << 20;
 constexpr const char* kNotFromArchive = "Cannot execute a host program from an archive\n";
+constexpr const char* kNotFromImage = "Cannot execute a host program from a disk image\n";
 
 using common::ascii_upper;
 using common::is_blank;
@@ -61,12 +62,15 @@ CommandInterpreter::CommandInterpreter(DosFs& dos, HostPaths& paths, const Setti
 int CommandInterpreter::run(std::string_view line, InterpreterSession& session) {
   if (line.size() > kLineMax) return -1;
   if (line.empty()) return run_shell(session);
-  return run_line(line, session, 0);
+  const int status = run_line(line, session, 0);
+  // One sync for all the files a batch file's run wrote.
+  written_.sync();
+  return status;
 }
 
 int CommandInterpreter::run_line(std::string_view line, InterpreterSession& session, int depth) {
   if (line.size() >= 5 && ascii_upper(line.substr(0, 4)) == "COPY" && line[4] == ' ')
-    return copy_command(dos_, paths_, line.substr(5), session);
+    return copy_command(dos_, paths_, line.substr(5), session, &written_);
   return run_program(line, session, depth);
 }
 
@@ -161,7 +165,8 @@ int CommandInterpreter::run_from_volume(const std::string& name, std::string& ex
     dos_.close(h);
   }
   if (program_kind_of(std::string_view(head, size_t(n)), ext) != ProgramKind::Dos) {
-    session.print(kNotFromArchive);
+    const bool disk = kind == DriveKind::FloppyImage || kind == DriveKind::HardDiskImage;
+    session.print(disk ? kNotFromImage : kNotFromArchive);
     session.hold_message();
     return -1;
   }

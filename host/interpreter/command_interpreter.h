@@ -8,6 +8,7 @@
 #include "host/api/host_paths.h"
 #include "host/api/interpreter.h"
 #include "host/api/settings.h"
+#include "host/interpreter/copy_run.h"
 
 namespace host::interpreter {
 
@@ -35,6 +36,7 @@ class CommandInterpreter final : public Interpreter {
   HostPaths& paths_;
   const Settings settings_;
   ChildTerminal* child_terminal_ = nullptr;
+  CopyRun written_;  // synced when a run ends
 };
 
 }  // namespace host::interpreter

@@ -85,7 +85,7 @@ struct Letters {
         letter = l;
         return true;
       }
-    error = "No drive letter is free for DOSBox\n";
+    error = kNoFreeLetter;
     return false;
   }
 };
@@ -104,8 +104,8 @@ Letters drive_letters(HostPaths& paths) {
   return letters;
 }
 
-// The directory is the same in DOSBox only when every host name on the way
-// reads the same in both views and DOSBox's CD takes its length.
+}  // namespace
+
 bool same_dir_in_dosbox(const std::string& root, const std::string& host_cwd, const std::string& dos_dir) {
   if (root.empty() || dos_dir.size() > kDosboxDirMax) return false;
   std::string below = host_cwd.size() >= root.size() ? host_cwd.substr(root == "/" ? 0 : root.size()) : "";
@@ -115,6 +115,8 @@ bool same_dir_in_dosbox(const std::string& root, const std::string& host_cwd, co
     if (!plain_dos_name(std::string(h[i])) || ascii_upper(h[i]) != d[i]) return false;
   return true;
 }
+
+namespace {
 
 // Where DOSBox starts: our drive and directory, or a spare letter over the
 // host directory where DOSBox would name it otherwise.
@@ -168,14 +170,19 @@ bool place_program(const std::string& host_file, const std::string& dos_name, co
   return true;
 }
 
-// The mounts, within DOSBox's limits: the current drive's and the program's
-// first, then the rest in letter order while they fit; what does not is
-// named in run.unmounted. Z: is DOSBox's own.
+// Every drive of ours and every spare letter, fitted to DOSBox's limits. Z:
+// is DOSBox's own.
 bool choose_mounts(const Letters& letters, DosboxRun& run, std::string& error) {
   std::vector<DosboxMount> all = letters.spares;
   all.insert(all.end(), letters.images.begin(), letters.images.end());
   for (char l = 'A'; l < 'Z'; ++l)
     if (!letters.roots[l - 'A'].empty()) all.push_back({l, letters.roots[l - 'A']});
+  return fit_mounts(all, run, error);
+}
+
+}  // namespace
+
+bool fit_mounts(const std::vector<DosboxMount>& all, DosboxRun& run, std::string& error) {
   const char program_drive = run.program.empty() ? run.drive : run.program[0];
   auto needed = [&](char l) { return l == run.drive || l == program_drive; };
   run.mounts.clear();
@@ -209,8 +216,6 @@ bool choose_mounts(const Letters& letters, DosboxRun& run, std::string& error) {
   for (char l : left_out) run.unmounted += std::string(run.unmounted.empty() ? "" : " ") + l + ":";
   return true;
 }
-
-}  // namespace
 
 bool plain_dos_name(const std::string& host_name) {
   for (char c : host_name)
@@ -246,8 +251,9 @@ bool dosbox_config(const DosboxRun& run, std::string& text, std::string& error) 
       "@ECHO OFF\n";
   std::string s;
   for (const DosboxMount& m : run.mounts) {
-    if (m.cd_image ? m.host_dir.find('"') != std::string::npos || !autoexec_text(m.host_dir, s)
-                   : !mount_text(m.host_dir, s)) {
+    const bool image = m.cd_image || m.disk_type;
+    if (image ? m.host_dir.find('"') != std::string::npos || !autoexec_text(m.host_dir, s)
+              : !mount_text(m.host_dir, s)) {
       error = "Cannot mount " + m.host_dir + " in DOSBox\n";
       return false;
     }
@@ -255,8 +261,8 @@ bool dosbox_config(const DosboxRun& run, std::string& text, std::string& error) 
       error = kPathTooLong;
       return false;
     }
-    if (m.cd_image) {
-      out += std::string("IMGMOUNT ") + m.letter + " \"" + s + "\" -t iso\n";
+    if (image) {
+      out += std::string("IMGMOUNT ") + m.letter + " \"" + s + "\" -t " + (m.cd_image ? "iso" : m.disk_type) + "\n";
       continue;
     }
     out += std::string("MOUNT ") + m.letter + " \"" + s + "\"\n";
@@ -363,7 +369,7 @@ int run_in_dosbox(DosFs& dos, HostPaths& paths, const std::string& host_file, co
     return -1;
   }
   run.pause = dosbox_pause_setting(settings);  // the plan measured the autoexec with it
-  if (!dosbox_config(run, config, error)) {
+  if (!copy_protected_images(run, dir, error) || !dosbox_config(run, config, error)) {
     session.print(error);
     return -1;
   }
@@ -372,7 +378,10 @@ int run_in_dosbox(DosFs& dos, HostPaths& paths, const std::string& host_file, co
     return -1;
   }
   if (!run.unmounted.empty()) session.print("Not mounted in DOSBox: " + run.unmounted + "\n");
+  // Disk images are DOSBox's for the run: written back and let go of first, read again after.
+  paths.lend_images(true);
   const int status = start_dosbox(command, config, dir, paths.host_cwd(), dos_name, session, settings);
+  paths.lend_images(false);
   if (status >= 0 && run.pause) session.key_awaited();
   return status;
 }

@@ -16,6 +16,7 @@ inline constexpr const char* kNeedsDosbox = "This program requires DOSBox (apt-g
 inline constexpr const char* kNeedsDisplay = "This program requires a display for DOSBox\n";
 inline constexpr const char* kDosboxFailed = "DOSBox could not start this program\n";
 inline constexpr const char* kPathTooLong = "Path too long for DOSBox\n";
+inline constexpr const char* kNoFreeLetter = "No drive letter is free for DOSBox\n";
 
 // The limits DOSBox 0.74 was seen to keep: a longer mount path overflows a
 // buffer of its own, a longer autoexec (its lines counted with CR LF) aborts
@@ -24,11 +25,12 @@ inline constexpr size_t kDosboxMountPathMax = 239;  // the host directory with i
 inline constexpr size_t kDosboxAutoexecMax = 4000;
 inline constexpr size_t kDosboxDirMax = 72;
 
-// One DOS drive letter over a host directory, or over a CD image.
+// One DOS drive letter over a host directory, or over a CD or disk image.
 struct DosboxMount {
   char letter;
-  std::string host_dir;  // the image's file, for a CD
+  std::string host_dir;  // the image's file, for a CD or disk
   bool cd_image = false;
+  const char* disk_type = nullptr;  // a disk image: IMGMOUNT's "floppy" or "hdd"
 };
 
 // Everything one DOSBox session is told: its drives, where it starts and what it runs.
@@ -55,6 +57,11 @@ size_t autoexec_size(const std::string& config);
 // in error, where a path or argument cannot be written into it safely.
 bool dosbox_config(const DosboxRun& run, std::string& text, std::string& error);
 
+// Whether host_cwd, below the drive's root, is the DOS directory dos_dir in
+// DOSBox too: every host name on the way reads the same in both views, and
+// DOSBox's CD takes its length.
+bool same_dir_in_dosbox(const std::string& root, const std::string& host_cwd, const std::string& dos_dir);
+
 // Whether a host name is seen under the same name by every DOS view: a plain
 // ASCII 8.3 name, which only upper case changes.
 bool plain_dos_name(const std::string& host_name);
@@ -68,8 +75,19 @@ bool plan_dosbox_run(DosFs& dos, HostPaths& paths, const std::string& host_file,
                      const std::vector<std::string>& args, const std::string& link_dir, DosboxRun& run,
                      std::string& error);
 
-// Every drive that is a CD image, mounted as one at its letter (marked used).
+// run.mounts from all, within DOSBox's limits: the current drive's and the
+// program's first (false with error when they do not fit), then the rest in
+// letter order while they fit; what does not is named in run.unmounted.
+// run.drive and run.program are set already.
+bool fit_mounts(const std::vector<DosboxMount>& all, DosboxRun& run, std::string& error);
+
+// Every drive that is a CD image, or a floppy or hard-disk image, mounted as
+// one at its letter (marked used).
 void mount_cd_images(HostPaths& paths, DosboxRun& run, bool used[26]);
+
+// A disk image whose file is write-protected is handed over as a copy in dir
+// (DOSBox run as root would write into it): the mounts then name the copies.
+bool copy_protected_images(DosboxRun& run, const std::string& dir, std::string& error);
 
 // For a program on a drive that is an archive or a CD image (no host file):
 // the drives of plan_dosbox_run's kind, every CD image mounted as one at its

@@ -2,6 +2,7 @@
 // CD image itself; an archive is unpacked for the run.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -73,10 +74,40 @@ bool unpack_dir(DosFs& dos, const std::string& dos_dir, int dir_fd, int depth, u
 void mount_cd_images(HostPaths& paths, DosboxRun& run, bool used[26]) {
   for (int d = 0; d < 26; ++d) {
     std::string file;
-    if (d == 'Z' - 'A' || paths.drive_kind(d, file) != DriveKind::CdImage) continue;
-    run.mounts.push_back({char('A' + d), file, true});
+    if (d == 'Z' - 'A') continue;
+    const DriveKind kind = paths.drive_kind(d, file);
+    if (kind == DriveKind::CdImage) run.mounts.push_back({char('A' + d), file, true});
+    else if (kind == DriveKind::FloppyImage) run.mounts.push_back({char('A' + d), file, false, "floppy"});
+    else if (kind == DriveKind::HardDiskImage) run.mounts.push_back({char('A' + d), file, false, "hdd"});
+    else continue;
     used[d] = true;
   }
+}
+
+bool copy_protected_images(DosboxRun& run, const std::string& dir, std::string& error) {
+  for (DosboxMount& m : run.mounts) {
+    if (!m.disk_type) continue;
+    struct stat st;
+    struct statvfs vfs;
+    const bool protected_file = stat(m.host_dir.c_str(), &st) == 0 && (st.st_mode & 0222) == 0;
+    const bool protected_fs = statvfs(m.host_dir.c_str(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY);
+    if (!protected_file && !protected_fs) continue;
+    const std::string copy = dir + "/" + m.letter + ".img";
+    const int in = ::open(m.host_dir.c_str(), O_RDONLY | O_CLOEXEC);
+    const int out = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    bool good = in >= 0 && out >= 0;
+    char buf[65536];
+    for (ssize_t n; good && (n = ::read(in, buf, sizeof buf)) != 0;)
+      good = n > 0 && common::write_all(out, buf, size_t(n)) == size_t(n);
+    if (in >= 0) ::close(in);
+    if (out >= 0 && ::close(out) != 0) good = false;
+    if (!good) {
+      error = "Cannot copy the write-protected image for DOSBox\n";
+      return false;
+    }
+    m.host_dir = copy;
+  }
+  return true;
 }
 
 bool plan_volume_run(DosFs& dos, HostPaths& paths, const std::string& dos_name, const std::vector<std::string>& args,
@@ -90,6 +121,7 @@ bool plan_volume_run(DosFs& dos, HostPaths& paths, const std::string& dos_name, 
     error = "Bad command or file name\n";
     return false;
   }
+  std::string current_root;  // the current drive's directory, when it is a host one
   for (int d = 0; d < 26; ++d) {
     if (d == 'Z' - 'A') continue;  // Z: is DOSBox's own
     std::string file;
@@ -97,6 +129,7 @@ bool plan_volume_run(DosFs& dos, HostPaths& paths, const std::string& dos_name, 
     const char letter = char('A' + d);
     if (kind == DriveKind::Directory) {
       run.mounts.push_back({letter, file, false});
+      if (d == drive) current_root = file;
     } else if (kind == DriveKind::Archive && d == part) {
       // What the program writes there goes with the directory after the run.
       uint64_t total = 0;
@@ -117,11 +150,40 @@ bool plan_volume_run(DosFs& dos, HostPaths& paths, const std::string& dos_name, 
   run.drive = char('A' + drive);
   run.dir = cwd[2] ? std::string(cwd + 2) : "\\";
   if (run.dir[0] != '\\') run.dir = "\\" + run.dir;
+  // A host directory DOSBox may name otherwise than we do: a letter of its own.
+  if (!current_root.empty() && !same_dir_in_dosbox(current_root, paths.host_cwd(), cwd + 2)) {
+    for (const DosboxMount& m : run.mounts) used[m.letter - 'A'] = true;
+    char spare = 0;
+    for (char l = 'D'; l <= 'Y' && !spare; ++l)
+      if (!used[l - 'A']) spare = l;
+    if (!spare) {
+      error = kNoFreeLetter;
+      return false;
+    }
+    run.mounts.push_back({spare, paths.host_cwd(), false});
+    run.drive = spare;
+    run.dir = "\\";
+  }
   // With its drive in front, so that DOSBox's shell reads it only as that file.
   std::string program = dos_name.size() >= 2 && dos_name[1] == ':' ? "" : std::string(1, run.drive) + ":";
   for (char c : dos_name) program += upper(c);
+  // DOSBox starts any drive but the current one at its root: a name relative
+  // to another drive's directory is named from the root.
+  if (part != drive && program.size() > 2 && program[2] != '\\' && program[2] != '/') {
+    dos.set_drive(part);
+    const bool known = dos.get_cwd(cwd, sizeof cwd) == 0;
+    dos.set_drive(drive);
+    if (!known) {
+      error = kBadCommand;
+      return false;
+    }
+    const std::string dir = cwd + 2;
+    program = program.substr(0, 2) + (dir.empty() || dir[0] != '\\' ? "\\" : "") + dir +
+              (dir.empty() || dir.back() == '\\' ? "" : "\\") + program.substr(2);
+  }
   run.program = program;
-  return true;
+  const std::vector<DosboxMount> all = std::move(run.mounts);
+  return fit_mounts(all, run, error);
 }
 
 }  // namespace host::interpreter

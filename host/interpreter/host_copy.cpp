@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <functional>
 
 #include "host/common/os_calls.h"
@@ -60,8 +61,10 @@ bool copy_range(int in, int out, off_t at, off_t until, char* buf) {
 
 // The data of in, written where it lies in out; a hole is left a hole, so a
 // sparse file stays sparse. Where holes cannot be told, everything is data.
-bool copy_data(int in, int out) {
+bool copy_data(int in, int out, const struct stat& src) {
   char buf[kChunk];
+  // A file with as many blocks as bytes has no hole to look for.
+  if (S_ISREG(src.st_mode) && off_t(src.st_blocks) * 512 >= src.st_size) return copy_range(in, out, 0, -1, buf);
   off_t pos = 0;
   for (;;) {
     const off_t data = lseek(in, pos, SEEK_DATA);
@@ -77,13 +80,32 @@ bool copy_data(int in, int out) {
   return end < 0 || ftruncate(out, end) == 0;
 }
 
+constexpr char kEndOfText = 0x1A;
+
+// Appends in up to its first Ctrl+Z (or its end) to out.
+bool append_text(int in, int out, char* buf) {
+  for (;;) {
+    ssize_t n = read(in, buf, kChunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      errno = EIO;
+      return false;
+    }
+    if (n == 0) return true;
+    const char* end = static_cast<const char*>(memchr(buf, kEndOfText, size_t(n)));
+    const size_t keep = end ? size_t(end - buf) : size_t(n);
+    if (common::write_all(out, buf, keep) < keep) return false;
+    if (end) return true;
+  }
+}
+
 // Writes the copy's data into out: false with errno set when that fails.
 using Fill = std::function<bool(int out)>;
 
 // The copy written beside the target and renamed into place when whole; a
-// new file takes mode less the umask.
-CopyFailure write_copy(const Fill& fill, mode_t mode, const timespec& mtime, const struct stat* old,
-                       const WriteTarget& target) {
+// new file takes mode less the umask, and mtime unless that is null (now).
+CopyFailure write_copy(const Fill& fill, mode_t mode, const timespec* mtime, const struct stat* old,
+                       const WriteTarget& target, CopyRun* run) {
   const int dir = target.dir_fd;
   std::string temp;
   int out, guard = -1;
@@ -97,13 +119,21 @@ CopyFailure write_copy(const Fill& fill, mode_t mode, const timespec& mtime, con
   CopyFailure result = CopyFailure::None;
   if (!fill(out)) result = failure_of(errno);
   if (result == CopyFailure::None) {
-    const mode_t kept = old ? old->st_mode & 07777 : mode & 0777 & ~common::os::creation_mask();
+    const mode_t mask = run ? run->creation_mask() : common::os::creation_mask();
+    const mode_t kept = old ? old->st_mode & 07777 : mode & 0777 & ~mask;
     if (fchmod(out, kept) != 0) result = failure_of(errno);
   }
-  if (result == CopyFailure::None) {
-    struct timespec times[2] = {{0, UTIME_OMIT}, mtime};
+  if (result == CopyFailure::None && mtime) {
+    struct timespec times[2] = {{0, UTIME_OMIT}, *mtime};
     futimens(out, times);
-    if (fsync(out) != 0) result = failure_of(errno);
+  }
+  // The old data stays until the new is on the disk.
+  if (result == CopyFailure::None) {
+    if (old || !run) {
+      if (fsync(out) != 0) result = failure_of(errno);
+    } else {
+      run->note(out);
+    }
   }
   if (close(out) != 0 && result == CopyFailure::None) result = failure_of(errno);
   if (result == CopyFailure::None && renameat(dir, temp.c_str(), dir, target.name.c_str()) != 0)
@@ -113,36 +143,44 @@ CopyFailure write_copy(const Fill& fill, mode_t mode, const timespec& mtime, con
   return result;
 }
 
+// What is at the target now: false with the failure when it is nothing to
+// replace (src, when given, is the source, which it must not be); old is set
+// when there is a file.
+bool replaceable(const WriteTarget& target, const struct stat* src, struct stat& old, bool& replacing,
+                 CopyFailure& why) {
+  // The drive layer followed any link within the drive: a link here now was
+  // put in meanwhile, and is no file to write through.
+  replacing = fstatat(target.dir_fd, target.name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+  if (!replacing) return true;
+  why = CopyFailure::None;
+  if (src && old.st_dev == src->st_dev && old.st_ino == src->st_ino) why = CopyFailure::SameFile;
+  else if (S_ISLNK(old.st_mode)) why = CopyFailure::AccessDenied;
+  else if (!S_ISREG(old.st_mode)) why = CopyFailure::NotAFile;
+  // A read-only file is DOS's to refuse; the host's owner could still write it.
+  else if (!(old.st_mode & S_IWUSR)) why = CopyFailure::AccessDenied;
+  return why == CopyFailure::None;
+}
+
 }  // namespace
 
-CopyFailure copy_host_file(int in, const WriteTarget& target) {
+CopyFailure copy_host_file(int in, const WriteTarget& target, CopyRun* run) {
   const common::UniqueFd dir_closer(target.dir_fd);
   struct stat src {};
   struct stat old {};
   if (fstat(in, &src) != 0) return CopyFailure::CreationError;
-  // The drive layer followed any link within the drive: a link here now was
-  // put in meanwhile, and is no file to write through.
-  const bool replacing = fstatat(target.dir_fd, target.name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
-  if (replacing) {
-    if (old.st_dev == src.st_dev && old.st_ino == src.st_ino) return CopyFailure::SameFile;
-    if (S_ISLNK(old.st_mode)) return CopyFailure::AccessDenied;
-    if (!S_ISREG(old.st_mode)) return CopyFailure::NotAFile;
-    // A read-only file is DOS's to refuse; the host's owner could still write it.
-    if (!(old.st_mode & S_IWUSR)) return CopyFailure::AccessDenied;
-  }
-  return write_copy([in](int out) { return copy_data(in, out); }, src.st_mode, src.st_mtim, replacing ? &old : nullptr,
-                    target);
+  bool replacing = false;
+  CopyFailure why = CopyFailure::None;
+  if (!replaceable(target, &src, old, replacing, why)) return why;
+  return write_copy([in, &src](int out) { return copy_data(in, out, src); }, src.st_mode, &src.st_mtim,
+                    replacing ? &old : nullptr, target, run);
 }
 
-CopyFailure copy_stream(DosFs& dos, int handle, const timespec& mtime, const WriteTarget& target) {
+CopyFailure copy_stream(DosFs& dos, int handle, const timespec& mtime, const WriteTarget& target, CopyRun* run) {
   const common::UniqueFd dir_closer(target.dir_fd);
   struct stat old {};
-  const bool replacing = fstatat(target.dir_fd, target.name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
-  if (replacing) {
-    if (S_ISLNK(old.st_mode)) return CopyFailure::AccessDenied;
-    if (!S_ISREG(old.st_mode)) return CopyFailure::NotAFile;
-    if (!(old.st_mode & S_IWUSR)) return CopyFailure::AccessDenied;
-  }
+  bool replacing = false;
+  CopyFailure why = CopyFailure::None;
+  if (!replaceable(target, nullptr, old, replacing, why)) return why;
   auto fill = [&dos, handle](int out) {
     char buf[kChunk];
     for (;;) {
@@ -155,7 +193,28 @@ CopyFailure copy_stream(DosFs& dos, int handle, const timespec& mtime, const Wri
       if (common::write_all(out, buf, size_t(n)) < size_t(n)) return false;
     }
   };
-  return write_copy(fill, 0666, mtime, replacing ? &old : nullptr, target);
+  return write_copy(fill, 0666, &mtime, replacing ? &old : nullptr, target, run);
+}
+
+CopyFailure combine_host_files(const NextSource& next, const WriteTarget& target, CopyRun* run) {
+  const common::UniqueFd dir_closer(target.dir_fd);
+  struct stat old {};
+  bool replacing = false;
+  CopyFailure why = CopyFailure::None;
+  // The target may be one of the sources: it is read as it was, as the new
+  // file is written beside it.
+  if (!replaceable(target, nullptr, old, replacing, why)) return why;
+  bool stopped = false;
+  auto fill = [&next, &stopped](int out) {
+    char buf[kChunk];
+    for (int in; (in = next(stopped)) >= 0;) {
+      const common::UniqueFd in_closer(in);
+      if (!append_text(in, out, buf)) return false;
+    }
+    return !stopped && common::write_all(out, &kEndOfText, 1) == 1;
+  };
+  const CopyFailure result = write_copy(fill, 0666, nullptr, replacing ? &old : nullptr, target, run);
+  return stopped ? CopyFailure::Stopped : result;
 }
 
 }  // namespace host::interpreter

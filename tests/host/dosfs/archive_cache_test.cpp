@@ -74,6 +74,30 @@ INSTANTIATE_TEST_SUITE_P(StreamOnly, ArchiveCacheTest,
                          ::testing::Values(Case{"7zz", "solid.7z", "7zz a -ms=on -bd '%s' one.txt sub three.txt"},
                                            Case{"tar", "set.tar.gz", "tar czf '%s' one.txt sub three.txt"}));
 
+// An unpack that fails part way (the archive damaged past the member read)
+// keeps nothing of what it wrote: the member is read from the archive instead.
+TEST(ArchiveCacheDamageTest, AFailedUnpackLeavesNoCacheBehind) {
+  if (system("command -v tar >/dev/null && command -v gzip >/dev/null") != 0) GTEST_SKIP() << "no tar";
+  TempDir disk, tmp;
+  std::string noise;
+  for (uint32_t i = 0, x = 1; i < 400000; ++i) noise += char((x = x * 1103515245u + 12345u) >> 24);
+  disk.write("m/one.txt", "first member\n");
+  disk.write("m/noise.bin", noise);
+  const std::string archive = disk.path() + "/cut.tar.gz";
+  ASSERT_EQ(system(("cd '" + disk.path() + "/m' && tar cf - one.txt noise.bin | gzip -1 | head -c 300000 > '" +
+                    archive + "'")
+                       .c_str()),
+            0);
+  Drives::Config cfg;
+  cfg.roots['C'] = disk.path();
+  cfg.roots['E'] = archive;
+  cfg.cwd = disk.path();
+  cfg.temp_dir = tmp.path();
+  Drives drives(cfg);
+  EXPECT_EQ(read_all(drives, "E:\\ONE.TXT"), "first member\n");
+  EXPECT_EQ(cache_dirs(tmp.path()), 0);
+}
+
 // Deflate64, which the general reader lacks as it lacks PKZIP 1.x's methods,
 // is read through Info-ZIP's unzip, and so would those be.
 TEST(ArchiveUnzipTest, AMethodOnlyUnzipReadsIsReadThroughIt) {

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "host/dosfs/drives.h"
@@ -79,6 +80,88 @@ TEST(ArchiveProgramTest, ADosProgramInAnArchiveRunsFromItUnpackedUnderOurNames) 
   EXPECT_FALSE(fs::exists(run_dir.path() + "/EVIL.TXT"));
 }
 
+// DOSBox starts every drive but the current one at its root: a program named
+// relative to another drive's directory is named from that root for it.
+TEST(ArchiveProgramTest, AProgramOnAnotherDriveIsTheOneInThatDrivesDirectory) {
+  OnArchive t(std::vector<Member>{{"GAMES/MAKER.COM", "\xB4\x4C\xCD\x21"}, {"MAKER.COM", "\xCD\x20"}});
+  t.drives->set_drive(4);
+  ASSERT_EQ(t.drives->change_dir("GAMES"), 0);
+  t.drives->set_drive(2);
+  TempDir run_dir;
+  DosboxRun run;
+  std::string error, config;
+  ASSERT_TRUE(plan_volume_run(*t.drives, *t.drives, "e:maker.com", {}, run_dir.path() + "/unpacked", run, error))
+      << error;
+  EXPECT_EQ(run.drive, 'C');
+  EXPECT_EQ(run.program, "E:\\GAMES\\MAKER.COM");
+  EXPECT_TRUE(dosbox_config(run, config, error)) << error;
+  EXPECT_EQ(t.drives->get_drive(), 2);  // the current drive as it was
+
+  // At the root, the program's name is the root's.
+  t.drives->set_drive(4);
+  ASSERT_EQ(t.drives->change_dir("\\"), 0);
+  t.drives->set_drive(2);
+  TempDir again;
+  ASSERT_TRUE(plan_volume_run(*t.drives, *t.drives, "E:MAKER.COM", {}, again.path() + "/unpacked", run, error))
+      << error;
+  EXPECT_EQ(run.program, "E:\\MAKER.COM");
+}
+
+// Started from a host directory whose long name DOSBox may shorten otherwise
+// than we do, the run starts there through a letter of its own, as a
+// program on a host drive does.
+TEST(ArchiveProgramTest, FromALongNamedHostDirectoryTheRunStartsInThatDirectory) {
+  OnArchive t(std::vector<Member>{{"GAME.COM", "\xB4\x4C\xCD\x21"}});
+  t.disk.mkdir("Long directory name");
+  ASSERT_EQ(t.drives->change_dir("LONGDI~1"), 0);
+  TempDir run_dir;
+  DosboxRun run;
+  std::string error, config;
+  ASSERT_TRUE(plan_volume_run(*t.drives, *t.drives, "E:GAME.COM", {}, run_dir.path() + "/unpacked", run, error))
+      << error;
+  ASSERT_NE(run.drive, 'C');
+  EXPECT_EQ(run.dir, "\\");
+  bool there = false;
+  for (const DosboxMount& m : run.mounts) there |= m.letter == run.drive && m.host_dir == t.drives->host_cwd();
+  EXPECT_TRUE(there);
+  EXPECT_EQ(run.program, "E:\\GAME.COM");
+  EXPECT_TRUE(dosbox_config(run, config, error)) << error;
+
+  // A plain name reads the same in both: our drive and directory.
+  t.disk.mkdir("PLAIN");
+  ASSERT_EQ(t.drives->change_dir("\\PLAIN"), 0);
+  TempDir again;
+  ASSERT_TRUE(plan_volume_run(*t.drives, *t.drives, "E:GAME.COM", {}, again.path() + "/unpacked", run, error))
+      << error;
+  EXPECT_EQ(run.drive, 'C');
+  EXPECT_EQ(run.dir, "\\PLAIN");
+}
+
+// Within DOSBox's limits as a host program's run is: a drive whose path
+// DOSBox cannot take is left out and named, and the program still runs.
+TEST(ArchiveProgramTest, ADriveDosboxCannotMountIsLeftOutOfTheRun) {
+  TempDir disk;
+  std::string below = std::string(40, 'd');
+  while (disk.path().size() + below.size() <= kDosboxMountPathMax) below += "/" + std::string(40, 'd');
+  const std::string deep = disk.mkdir(below);
+  const std::string archive = disk.path() + "/games.zip";
+  dosfs::fixture::write_file(archive, dosfs::fixture::zip({{"GAME.COM", "\xB4\x4C\xCD\x21"}}));
+  dosfs::Drives::Config c;
+  c.roots['C'] = disk.path();
+  c.roots['D'] = deep;
+  c.roots['E'] = archive;
+  c.cwd = disk.path();
+  dosfs::Drives drives(c);
+  drives.set_drive(4);
+  TempDir run_dir;
+  DosboxRun run;
+  std::string error, config;
+  ASSERT_TRUE(plan_volume_run(drives, drives, "GAME.COM", {}, run_dir.path() + "/unpacked", run, error)) << error;
+  EXPECT_TRUE(dosbox_config(run, config, error)) << error;
+  EXPECT_EQ(run.unmounted, "D:");
+  for (const DosboxMount& m : run.mounts) EXPECT_NE(m.letter, 'D');
+}
+
 TEST(ArchiveProgramTest, ACdImageIsMountedAsOneAtItsLetter) {
   if (system("command -v genisoimage >/dev/null") != 0) GTEST_SKIP() << "no genisoimage";
   TempDir disk;
@@ -144,6 +227,43 @@ TEST(ArchiveCopyTest, AMemberCopiesOutWholeWithItsDateAndIntoTheArchiveNothingGo
   EXPECT_NE(interpreter.run("COPY C:\\BIG.DAT", t.session), 0);  // into the current directory: the archive
   EXPECT_EQ(t.session.printed, "Access denied\n        0 file(s) copied\n");
   EXPECT_EQ(t.disk.read("games.zip"), before);
+}
+
+// A stored name is outside input: one that a terminal would read as
+// commands, or that the host cannot take, is not made a host file's name; the
+// copy takes its DOS name instead.
+TEST(ArchiveCopyTest, AStoredNameWithControlCharactersOrTooLongCopiesUnderItsDosName) {
+  Member escape{"\x1b]0;owned\x07.txt", "esc"};
+  escape.dos = false;
+  escape.utf8 = true;
+  Member tab{"tab\there.txt", "tab"};
+  tab.dos = false;
+  Member too_long{std::string(300, 'x') + ".txt", "long"};
+  too_long.dos = false;
+  OnArchive t({escape, tab, too_long});
+  std::map<std::string, std::string> dos_names;  // contents to the DOS name the archive's member got
+  FindRecord r;
+  for (int got = t.drives->find_first("E:\\*.*", 0, r); got == 0; got = t.drives->find_next(r)) {
+    const int h = t.drives->open((std::string("E:\\") + r.name).c_str(), StreamMode::ReadBinary);
+    char buf[16];
+    const int n = t.drives->read_block(h, buf, sizeof buf);
+    t.drives->close(h);
+    dos_names[std::string(buf, size_t(std::max(n, 0)))] = r.name;
+  }
+  ASSERT_EQ(dos_names.size(), 3u);
+  CommandInterpreter interpreter(*t.drives, *t.drives);
+  TempDir out;
+  for (const char* contents : {"esc", "tab", "long"}) {
+    SCOPED_TRACE(contents);
+    const std::string name = dos_names[contents];
+    t.session.printed.clear();
+    ASSERT_EQ(interpreter.run("COPY E:\\" + name + " C:\\", t.session), 0) << t.session.printed;
+    EXPECT_EQ(t.disk.read(name), contents);
+  }
+  for (const auto& entry : fs::directory_iterator(t.disk.path())) {
+    const std::string name = entry.path().filename().string();
+    for (char c : name) EXPECT_FALSE(uint8_t(c) < 0x20 || c == 0x7f) << name;
+  }
 }
 
 }  // namespace

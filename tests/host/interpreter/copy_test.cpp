@@ -223,7 +223,7 @@ TEST_F(CopyTest, RefusalsLeaveTheDiskAsItWas) {
       {"A.TXT Q:\\X.TXT", "Invalid drive specification\n" + kNone},
       {"A.TXT RO.TXT", "Access denied\n" + kNone},
       {"A.TXT NOSUCH\\B.TXT", "Invalid path\n" + kNone},
-      {"A.TXT B*.TXT", "File creation error\n" + kNone},
+      {"A.TXT .*", "File creation error\n" + kNone},  // a pattern leaving no name
       {"A.TXT A.B.C", "File creation error\n" + kNone},
       {"A.TXT PRN", "File creation error\n" + kNone},
       {"A.TXT LONGNAMES.TXT", "File creation error\n" + kNone},  // no 8.3 name, as for any new entry
