@@ -75,15 +75,19 @@ x click 10 24  # SWITCH
 wait_for "the normal key set after a click on SWITCH" has_text "HELP"
 # The column of an arrow on the title row, 1-based.
 arrow_col() { screen | sed -n 1p | "$py" -c "import sys; print(sys.stdin.readline().index(sys.argv[1]) + 1)" "$1"; }
+# The right arrow stands for left Shift (back to the memorized directory),
+# the left arrow for right Shift (memorize), as the click map has them.
+memo_is_f() { screen | sed -n 1p | grep -qE '\\F *$'; }
+x click "$(arrow_col '←')" 1
+wait_for "F memorized by a click on the left arrow" memo_is_f
 x tap $END $RETURN
 wait_for "the list of SUB" row_has 2 'F\SUB'
 x click "$(arrow_col '→')" 1
-wait_for "SUB memorized by a click on the right arrow" row_has 1 'F\SUB'
-x tap $RETURN
-wait_for "the list of the parent" has_text "F1.TXT"
+wait_for "a click on the right arrow went back to F" has_text "F1.TXT"
+x tap $END $RETURN
+wait_for "the list of SUB again" row_has 2 'F\SUB'
 x click "$(arrow_col '←')" 1
-sub_again() { ! has_text "F1.TXT" && has_text "_____DOWN"; }
-wait_for "a click on the left arrow went back to SUB" sub_again
+wait_for "SUB memorized by a click on the left arrow" row_has 1 'F\SUB'
 mouse_off() { row_has 18 " OFF " && return 0; x tap $CAPS; sleep 1; row_has 18 " OFF "; }
 wait_for "the mouse off after Caps Lock" mouse_off
 
