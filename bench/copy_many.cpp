@@ -43,6 +43,7 @@ double seconds_since(Clock::time_point t) { return std::chrono::duration<double>
 
 int run(const std::vector<std::string>& argv) {
   std::vector<char*> args;
+  args.reserve(argv.size() + 1);
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   pid_t pid;

@@ -76,7 +76,7 @@ bool Drives::resolve(const char* dos, Path& out) {
       continue;
     }
     auto listing = cache_.get(host_of(out), &out.parent);
-    out.parent_fat = listing->fat;
+    out.parent_fat = listing->fat ? 1 : 0;
     if (const DirEntry* e = listing->find(c)) {
       out.parts.emplace_back(listing->host(*e));
       out.plain = out.plain && listing->plain(*e);

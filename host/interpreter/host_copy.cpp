@@ -154,6 +154,7 @@ bool replaceable(const WriteTarget& target, const struct stat* src, struct stat&
   if (!replacing) return true;
   why = CopyFailure::None;
   if (src && old.st_dev == src->st_dev && old.st_ino == src->st_ino) why = CopyFailure::SameFile;
+  // NOLINTNEXTLINE(bugprone-branch-clone): a link and a read-only file are refused apart, in this order
   else if (S_ISLNK(old.st_mode)) why = CopyFailure::AccessDenied;
   else if (!S_ISREG(old.st_mode)) why = CopyFailure::NotAFile;
   // A read-only file is DOS's to refuse; the host's owner could still write it.
