@@ -25,7 +25,7 @@ namespace {
 
 using kob::test::TempDir;
 
-// A drive C: over disk/work, with the user's home in disk/home.
+// A drive C: over disk/drive, with the user's home in disk/home.
 struct TrashDisk {
   TempDir disk;
   std::string trash;  // the home Trash
@@ -33,20 +33,20 @@ struct TrashDisk {
 
   // data_home: XDG_DATA_HOME below the disk; empty: unset.
   explicit TrashDisk(const std::string& data_home = {}) {
-    disk.mkdir("work");
+    disk.mkdir("drive");
     disk.mkdir("home");
     Settings s;
     s.trash = "on";
     s.home = disk.path() + "/home";
     if (!data_home.empty()) s.data_home = disk.path() + "/" + data_home;
     Drives::Config c;
-    c.roots['C'] = disk.path() + "/work";
+    c.roots['C'] = disk.path() + "/drive";
     c.cwd = c.roots['C'];
     c.trash = trash_config_from(s);
     trash = c.trash.home_trash;
     drives = std::make_unique<Drives>(c);
   }
-  std::string work(const std::string& name) const { return disk.path() + "/work/" + name; }
+  std::string work(const std::string& name) const { return disk.path() + "/drive/" + name; }
   std::string read(const std::string& path) const {
     return disk.read(path.substr(disk.path().size() + 1));
   }
@@ -58,7 +58,7 @@ struct TrashDisk {
 
 TEST(Trash, TheFileMovesWholeWithItsInfo) {
   TrashDisk t;
-  const std::string file = t.disk.write("work/A B.TXT", "the bytes\n");
+  const std::string file = t.disk.write("drive/A B.TXT", "the bytes\n");
   ASSERT_EQ(chmod(file.c_str(), 0640), 0);
   const struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
@@ -109,13 +109,13 @@ TEST(Trash, ATakenNameGivesTheNextOne) {
   TrashDisk t;
   t.disk.write("home/.local/share/Trash/info/B.TXT.trashinfo", "a desktop's\n");
   t.disk.write("home/.local/share/Trash/files/C.TXT", "left alone\n");
-  t.disk.write("work/A.TXT", "first\n");
+  t.disk.write("drive/A.TXT", "first\n");
   ASSERT_EQ(t.drives->delete_file("A.TXT"), 0);
-  t.disk.write("work/A.TXT", "second\n");
+  t.disk.write("drive/A.TXT", "second\n");
   ASSERT_EQ(t.drives->delete_file("A.TXT"), 0);
-  t.disk.write("work/B.TXT", "b\n");
+  t.disk.write("drive/B.TXT", "b\n");
   ASSERT_EQ(t.drives->delete_file("B.TXT"), 0);
-  t.disk.write("work/C.TXT", "c\n");
+  t.disk.write("drive/C.TXT", "c\n");
   ASSERT_EQ(t.drives->delete_file("C.TXT"), 0);
 
   const struct {
@@ -162,10 +162,10 @@ TEST(Trash, NoTrashKeepsTheFile) {
     SCOPED_TRACE(c.what);
     TrashDisk t(c.data_home);
     if (c.blocker) t.disk.write(c.blocker, "in the way\n");
-    t.disk.write("work/A.TXT", "kept\n");
-    t.disk.write("work/RO.TXT", "kept\n");
+    t.disk.write("drive/A.TXT", "kept\n");
+    t.disk.write("drive/RO.TXT", "kept\n");
     ASSERT_EQ(t.drives->set_attributes("RO.TXT", 0x01), 0);
-    t.disk.mkdir("work/SUB");
+    t.disk.mkdir("drive/SUB");
     EXPECT_EQ(t.drives->delete_file(c.entry), c.result);
     EXPECT_EQ(t.read(t.work("A.TXT")), "kept\n");
     EXPECT_EQ(t.read(t.work("RO.TXT")), "kept\n");
@@ -180,10 +180,10 @@ TEST(Trash, NoTrashKeepsTheFile) {
 // goes back where it was, and the Trash holds nothing of it.
 TEST(Trash, AFileSwappedInIsPutBack) {
   TrashDisk t;
-  const std::string file = t.disk.write("work/A.TXT", "the one shown\n");
+  const std::string file = t.disk.write("drive/A.TXT", "the one shown\n");
   struct stat shown;
   ASSERT_EQ(lstat(file.c_str(), &shown), 0);
-  t.disk.write("work/OTHER.TXT", "another\n");
+  t.disk.write("drive/OTHER.TXT", "another\n");
   ASSERT_EQ(rename(t.work("OTHER.TXT").c_str(), file.c_str()), 0);
   const common::UniqueFd dir(open(t.work("").c_str(), O_RDONLY | O_DIRECTORY));
   EXPECT_EQ(move_to_trash(trash_config_from([&] {
@@ -203,13 +203,13 @@ TEST(Trash, AFileSwappedInIsPutBack) {
 TEST(Trash, TheLongestNamesFit) {
   TrashDisk t;
   const std::string name(NAME_MAX, 'n');
-  const std::string file = t.disk.write("work/" + name, "long\n");
+  const std::string file = t.disk.write("drive/" + name, "long\n");
   const common::UniqueFd dir(open(t.work("").c_str(), O_RDONLY | O_DIRECTORY));
   Settings s;
   s.home = t.disk.path() + "/home";
   const TrashConfig config = trash_config_from(s);
   for (int i = 0; i < 2; ++i) {
-    t.disk.write("work/" + name, "long\n");
+    t.disk.write("drive/" + name, "long\n");
     struct stat st;
     ASSERT_EQ(lstat(file.c_str(), &st), 0);
     ASSERT_EQ(move_to_trash(config, dir.get(), name, file, st), TrashResult::Moved) << i;
