@@ -180,32 +180,29 @@ VolumeError FatDisk::remove_dir(const VolumePath& path) {
   return finish(fat_.flush(image_));
 }
 
-VolumeError FatDisk::set_attributes(const VolumePath& path, uint8_t attr) {
+VolumeError FatDisk::rewrite_entry(const VolumePath& path, const std::function<void(uint8_t* raw)>& edit) {
   VolumeError error;
   if (!check_writable(error)) return error;
   DirView dir;
   const Entry* entry = nullptr;
   if ((error = locate(path, dir, entry)) != VolumeError::None) return error;
   if (!entry) return VolumeError::NotFound;
-  // What kind of entry it is stays; only R, H, S and A change.
   uint8_t raw[32];
   std::memcpy(raw, dir.slots[entry->slot].raw, 32);
-  raw[11] = uint8_t((raw[11] & ~0x27) | (attr & 0x27));
+  edit(raw);
   return finish(write_slot(dir.slots[entry->slot].offset, raw));
 }
 
+VolumeError FatDisk::set_attributes(const VolumePath& path, uint8_t attr) {
+  // What kind of entry it is stays; only R, H, S and A change.
+  return rewrite_entry(path, [attr](uint8_t* raw) { raw[11] = uint8_t((raw[11] & ~0x27) | (attr & 0x27)); });
+}
+
 VolumeError FatDisk::set_time(const VolumePath& path, uint16_t time, uint16_t date) {
-  VolumeError error;
-  if (!check_writable(error)) return error;
-  DirView dir;
-  const Entry* entry = nullptr;
-  if ((error = locate(path, dir, entry)) != VolumeError::None) return error;
-  if (!entry) return VolumeError::NotFound;
-  uint8_t raw[32];
-  std::memcpy(raw, dir.slots[entry->slot].raw, 32);
-  put16(raw + 22, time);
-  put16(raw + 24, date);
-  return finish(write_slot(dir.slots[entry->slot].offset, raw));
+  return rewrite_entry(path, [time, date](uint8_t* raw) {
+    put16(raw + 22, time);
+    put16(raw + 24, date);
+  });
 }
 
 }  // namespace host::dosfs::fat

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,6 +91,8 @@ class FatDisk : public std::enable_shared_from_this<FatDisk> {
   // Zeroes a cluster the directory grows by and links it; the caller flushes the FAT.
   bool grow_dir(const DirView& dir, const SlotPlan& plan);
   bool write_slot(uint64_t offset, const uint8_t raw[32]);
+  // An existing entry's 32 bytes, changed in place by edit (attributes, times).
+  VolumeError rewrite_entry(const VolumePath& path, const std::function<void(uint8_t* raw)>& edit);
   // The slots first..last of dir from raw, 32 bytes each.
   bool write_slots(const DirView& dir, size_t first, size_t last, const uint8_t* raw);
   // An entry and its long name's slots deleted together.

@@ -61,11 +61,13 @@ bool ImageFile::lock(std::string& reason) {
 
 void ImageFile::close() { fd_.reset(); }  // the lock goes with the descriptor
 
-bool ImageFile::read(uint64_t offset, void* buf, size_t length) const {
-  if (!fd_.valid() || offset > size_ || length > size_ - offset) return false;
-  auto* p = static_cast<char*>(buf);
+namespace {
+
+// All of length bytes at offset through pread or pwrite, which may do less.
+template <typename Io, typename Byte>
+bool whole(Io io, int fd, Byte* p, size_t length, uint64_t offset) {
   while (length > 0) {
-    ssize_t n = pread(fd_.get(), p, length, static_cast<off_t>(offset));
+    ssize_t n = io(fd, p, length, static_cast<off_t>(offset));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     p += n;
@@ -75,22 +77,20 @@ bool ImageFile::read(uint64_t offset, void* buf, size_t length) const {
   return true;
 }
 
+}  // namespace
+
+bool ImageFile::read(uint64_t offset, void* buf, size_t length) const {
+  if (!fd_.valid() || offset > size_ || length > size_ - offset) return false;
+  return whole(pread, fd_.get(), static_cast<char*>(buf), length, offset);
+}
+
 bool ImageFile::write(uint64_t offset, const void* data, size_t length) {
   // Never past the end: the image does not grow.
   if (!fd_.valid() || !writable_ || offset > size_ || length > size_ - offset) return false;
   if (writes_left_ == 0) return false;
   if (writes_left_ > 0) --writes_left_;
   written_ = true;
-  auto* p = static_cast<const char*>(data);
-  while (length > 0) {
-    ssize_t n = pwrite(fd_.get(), p, length, static_cast<off_t>(offset));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    offset += static_cast<uint64_t>(n);
-    length -= static_cast<size_t>(n);
-  }
-  return true;
+  return whole(pwrite, fd_.get(), static_cast<const char*>(data), length, offset);
 }
 
 bool ImageFile::changed_elsewhere() const {
