@@ -5,11 +5,10 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
-#include <functional>
-#include <numeric>
+#include <new>
 
-#include "host/dosfs/attribute_store.h"
 #include "host/dosfs/code_page.h"
 #include "host/dosfs/short_names.h"
 
@@ -33,13 +32,74 @@ uint64_t folded_hash(std::string_view s) {
 
 }  // namespace
 
-const DirEntry* Listing::find(std::string_view name) const {
-  if (std::string up = dos_upper(name); !up.empty() && up.size() <= sizeof(ShortName::c)) {
-    ShortName key = ShortName::of(up);
-    auto it = std::lower_bound(entries.begin(), entries.end(), key,
-                               [](const DirEntry& e, const ShortName& k) { return e.dos < k; });
-    if (it != entries.end() && it->dos == key) return &*it;
+void Listing::Free::operator()(char* p) const { free(p); }
+
+namespace {
+
+// The entries follow the names, aligned as the 8-byte sort keys they are
+// made from while the directory is read.
+size_t aligned(size_t bytes) { return (bytes + 7) & ~size_t(7); }
+size_t block_size(size_t names_capacity, size_t capacity) {
+  return aligned(names_capacity) + capacity * (sizeof(DirEntry) + sizeof(uint32_t));
+}
+
+}  // namespace
+
+void Listing::place(char* block, size_t names_capacity, uint32_t capacity) {
+  block_.reset(block);
+  names_ = block;
+  entries_ = reinterpret_cast<DirEntry*>(block + aligned(names_capacity));
+  host_order_ = reinterpret_cast<uint32_t*>(entries_ + capacity);
+  names_capacity_ = names_capacity;
+  capacity_ = capacity;
+}
+
+void Listing::adopt(char* pool, size_t pool_size, size_t n) {
+  if (n == 0) {
+    free(pool);
+    return;
   }
+  // A big pool is remapped, not copied: the names are never held twice.
+  char* block = static_cast<char*>(realloc(pool, block_size(pool_size, n)));
+  if (!block) {
+    free(pool);
+    throw std::bad_alloc();
+  }
+  place(block, pool_size, uint32_t(n));
+  names_size_ = pool_size;
+  size_ = uint32_t(n);
+}
+
+void Listing::make_room(size_t bytes) {
+  const bool names_full = names_size_ + bytes > names_capacity_;
+  if (!names_full && size_ < capacity_) return;
+  const size_t names_capacity =
+      names_full ? std::max({names_capacity_ * 2, names_size_ + bytes, size_t(256)}) : names_capacity_;
+  const uint32_t capacity = size_ < capacity_ ? capacity_ : std::max<uint32_t>(capacity_ * 2, 16);
+  char* block = static_cast<char*>(malloc(block_size(names_capacity, capacity)));
+  if (!block) throw std::bad_alloc();
+  const std::unique_ptr<char, Free> old = std::move(block_);
+  const char* old_names = names_;
+  const DirEntry* old_entries = entries_;
+  const uint32_t* old_order = host_order_;
+  place(block, names_capacity, capacity);
+  if (old) {
+    memcpy(names_, old_names, names_size_);
+    memcpy(entries_, old_entries, size_ * sizeof(DirEntry));
+    memcpy(host_order_, old_order, size_ * sizeof(uint32_t));
+  }
+}
+
+const DirEntry* Listing::find_short(const ShortName& dos) const {
+  const auto es = entries();
+  const auto it =
+      std::lower_bound(es.begin(), es.end(), dos, [](const DirEntry& e, const ShortName& k) { return e.dos < k; });
+  return it != es.end() && it->dos == dos ? &*it : nullptr;
+}
+
+const DirEntry* Listing::find(std::string_view name) const {
+  if (std::string up = dos_upper(name); !up.empty() && up.size() <= sizeof(ShortName::c))
+    if (const DirEntry* e = find_short(ShortName::of(up))) return e;
   std::string host_name = cp437_to_utf8(name);
   if (const DirEntry* e = find_host(host_name)) return e;
   return case_variant(host_name);
@@ -52,57 +112,65 @@ const DirEntry* Listing::case_variant(std::string_view host_name) const {
     return h.size() == host_name.size() && strncasecmp(h.data(), host_name.data(), host_name.size()) == 0;
   };
   // The first question is answered by a pass; a table pays only for more.
-  if (entries.size() < kFoldedFrom || case_asks_++ == 0) {
+  if (size_ < kFoldedFrom || case_asks_++ == 0) {
     const DirEntry* first = nullptr;
-    for (const DirEntry& e : entries)
+    for (const DirEntry& e : entries())
       if (alike(host(e)) && (!first || host(e) < host(*first))) first = &e;
     return first;
   }
   if (folded_.empty()) {
     size_t size = 16;
-    while (size < entries.size() * 2) size <<= 1;
+    while (size < size_t(size_) * 2) size <<= 1;
     folded_.assign(size, 0);
-    for (const DirEntry& e : entries) index_folded(e.host_at);
+    for (const DirEntry& e : entries()) index_folded(e.host_at);
   }
   std::string_view first;
   const size_t mask = folded_.size() - 1;
   for (size_t at = folded_hash(host_name) & mask; folded_[at]; at = (at + 1) & mask)
-    if (std::string_view h(names.data() + folded_[at] - 1); alike(h) && (first.empty() || h < first)) first = h;
+    if (std::string_view h(names_ + folded_[at] - 1); alike(h) && (first.empty() || h < first)) first = h;
   return first.empty() ? nullptr : find_host(first);
 }
 
 void Listing::index_folded(uint32_t host_at) const {
   const size_t mask = folded_.size() - 1;
-  size_t at = folded_hash(std::string_view(names.data() + host_at)) & mask;
+  size_t at = folded_hash(std::string_view(names_ + host_at)) & mask;
   while (folded_[at]) at = (at + 1) & mask;
   folded_[at] = host_at + 1;
 }
 
 bool Listing::plain(const DirEntry& e) const {
-  const unsigned char type = uint8_t(names[e.host_at + e.host_size + 1]);
+  const unsigned char type = uint8_t(names_[e.host_at + host(e).size() + 1]);
   return type == DT_REG || type == DT_DIR;
 }
 
 void Listing::add(std::string_view host_name, const ShortName& dos, unsigned char type) {
-  const uint32_t at = uint32_t(names.size());
-  names.append(host_name);
-  names += '\0';
-  names += char(type);
-  const auto place = std::lower_bound(entries.begin(), entries.end(), dos,
-                                      [](const DirEntry& e, const ShortName& k) { return e.dos < k; });
-  const uint32_t pos = uint32_t(place - entries.begin());
+  const size_t size = host_name.size();  // at most 255, as every host name
+  make_room(size + 3);
+  char* record = names_ + names_size_;
+  record[0] = char(uint8_t(size));
+  memcpy(record + 1, host_name.data(), size);
+  record[size + 1] = '\0';
+  record[size + 2] = char(type);
+  const uint32_t at = uint32_t(names_size_ + 1);
+  names_size_ += size + 3;
+  DirEntry* slot = std::lower_bound(entries_, entries_ + size_, dos,
+                                    [](const DirEntry& e, const ShortName& k) { return e.dos < k; });
+  const uint32_t pos = uint32_t(slot - entries_);
   // Files are mostly copied in the order they are listed in: each new one
   // then goes at the end, and nothing moves.
-  const bool last = pos == entries.size();
-  entries.insert(place, DirEntry{at, uint8_t(host_name.size()), dos});
-  if (!last)
-    for (uint32_t& i : host_order)
+  if (pos != size_) {
+    memmove(slot + 1, slot, (size_ - pos) * sizeof(DirEntry));
+    for (uint32_t& i : std::span(host_order_, size_))
       if (i >= pos) ++i;
-  host_order.insert(std::lower_bound(host_order.begin(), host_order.end(), host_name,
-                                     [this](uint32_t i, std::string_view n) { return host(entries[i]) < n; }),
-                    pos);
+  }
+  *slot = DirEntry{dos, at};
+  uint32_t* order = std::lower_bound(host_order_, host_order_ + size_, host_name,
+                                     [this](uint32_t i, std::string_view n) { return host(entries_[i]) < n; });
+  memmove(order + 1, order, size_t(host_order_ + size_ - order) * sizeof(uint32_t));
+  *order = pos;
+  ++size_;
   if (!folded_.empty()) {
-    if (entries.size() * 2 > folded_.size())
+    if (size_t(size_) * 2 > folded_.size())
       folded_.clear();  // built again, bigger, when next asked
     else
       index_folded(at);
@@ -111,9 +179,10 @@ void Listing::add(std::string_view host_name, const ShortName& dos, unsigned cha
 }
 
 const DirEntry* Listing::find_host(std::string_view host_name) const {
-  auto it = std::lower_bound(host_order.begin(), host_order.end(), host_name,
-                             [this](uint32_t i, std::string_view n) { return host(entries[i]) < n; });
-  return it != host_order.end() && host(entries[*it]) == host_name ? &entries[*it] : nullptr;
+  const uint32_t* end = host_order_ + size_;
+  const uint32_t* it = std::lower_bound(static_cast<const uint32_t*>(host_order_), end, host_name,
+                                        [this](uint32_t i, std::string_view n) { return host(entries_[i]) < n; });
+  return it != end && host(entries_[*it]) == host_name ? &entries_[*it] : nullptr;
 }
 
 bool Listing::has_case_variant(std::string_view host_name) const { return case_variant(host_name) != nullptr; }
@@ -164,11 +233,7 @@ void ListingCache::created(const std::string& dir, std::string_view host_name) {
     return;
   if (!l.find_host(host_name)) {
     if (is_program_dir(st) && host_name == program_.name) return;
-    auto taken = [&l](const ShortName& name) {
-      auto e = std::lower_bound(l.entries.begin(), l.entries.end(), name,
-                                [](const DirEntry& d, const ShortName& k) { return d.dos < k; });
-      return e != l.entries.end() && e->dos == name;
-    };
+    auto taken = [&l](const ShortName& name) { return l.find_short(name) != nullptr; };
     const ShortName dos = short_name_among(host_name, taken);
     if (!dos.c[0]) return;
     l.add(host_name, dos, DT_REG);  // a file renamed into place
@@ -195,7 +260,7 @@ std::shared_ptr<const Listing> ListingCache::get(const std::string& dir, struct 
       return before;
   }
   auto listing = read(dir, st, before.get());
-  const bool big = listing->entries.size() >= kBigListing || (before && before->entries.size() >= kBigListing);
+  const bool big = listing->entries().size() >= kBigListing || (before && before->entries().size() >= kBigListing);
   if (cache_.size() >= kMaxCached) cache_.clear();
   cache_[dir] = Cached{listing, false, false};
   before.reset();
@@ -204,157 +269,6 @@ std::shared_ptr<const Listing> ListingCache::get(const std::string& dir, struct 
   // reading it again and again leaves the heap at twice its size.
   if (big) malloc_trim(0);
   return listing;
-}
-
-namespace {
-
-// A short name's 12 bytes as two numbers that sort as the name does.
-struct SortKey {
-  uint64_t hi;
-  uint32_t lo, index;
-  bool operator<(const SortKey& o) const { return hi != o.hi ? hi < o.hi : lo < o.lo; }
-};
-
-SortKey key_of(const ShortName& s, uint32_t index) {
-  uint64_t hi;
-  uint32_t lo;
-  memcpy(&hi, s.c, 8);
-  memcpy(&lo, s.c + 8, 4);
-  return {__builtin_bswap64(hi), __builtin_bswap32(lo), index};
-}
-
-ShortName name_of(const SortKey& k) {
-  ShortName s;
-  uint64_t hi = __builtin_bswap64(k.hi);
-  uint32_t lo = __builtin_bswap32(k.lo);
-  memcpy(s.c, &hi, 8);
-  memcpy(s.c + 8, &lo, 4);
-  return s;
-}
-
-// Sorts v, fast also when it is nearly sorted either way round: some file
-// systems list a directory newest first, which for names made in order is
-// nearly the reverse of sorted, and introsort does badly on such runs. A
-// sorted run at the start is kept, the rest sorted and merged into it.
-template <class T, class Less>
-void sort_adaptively(std::vector<T>& v, Less less) {
-  const size_t n = v.size();
-  size_t falling = 0;
-  for (size_t i = 1; i < n; i += n / 16 + 1) falling += less(v[i], v[i - 1]);
-  if (falling * 2 > std::min<size_t>(n, 16)) std::reverse(v.begin(), v.end());
-  const auto run = std::is_sorted_until(v.begin(), v.end(), less);
-  std::sort(run, v.end(), less);
-  std::inplace_merge(v.begin(), run, v.end(), less);
-}
-
-// A host name's first 16 bytes as two numbers that sort as the bytes do
-// (zeros past its end, as a string's end sorts first), and where it is.
-constexpr size_t kKeyBytes = 16;
-struct NameKey {
-  uint64_t hi, lo;
-  uint32_t at;
-};
-
-NameKey name_key(const char* name, size_t len, uint32_t at) {
-  unsigned char b[kKeyBytes] = {};
-  memcpy(b, name, std::min(len, kKeyBytes));
-  uint64_t hi, lo;
-  memcpy(&hi, b, 8);
-  memcpy(&lo, b + 8, 8);
-  return {__builtin_bswap64(hi), __builtin_bswap64(lo), at};
-}
-
-// Per name at pool + offsets[i], in byte order, the short name the same host
-// name had in the listing before: both are in byte order, so one walk finds them.
-std::vector<ShortName> kept_names(const Listing& before, const char* pool, const std::vector<uint32_t>& offsets) {
-  std::vector<ShortName> kept(offsets.size());
-  size_t j = 0;
-  for (size_t i = 0; i < offsets.size() && j < before.host_order.size(); ++i) {
-    const std::string_view name(pool + offsets[i]);
-    int order = -1;
-    while (j < before.host_order.size() &&
-           (order = before.host(before.entries[before.host_order[j]]).compare(name)) < 0)
-      ++j;
-    if (j < before.host_order.size() && order == 0) kept[i] = before.entries[before.host_order[j]].dos;
-  }
-  return kept;
-}
-
-}  // namespace
-
-// Few allocations for any size: the names in one pool, one sort of offsets
-// into it, short names in fixed buffers, one sort of compact keys.
-std::shared_ptr<Listing> ListingCache::read(const std::string& dir, const struct stat& st, const Listing* before) {
-  ++reads_;
-  auto l = std::make_shared<Listing>();
-  l->dev = st.st_dev;
-  l->ino = st.st_ino;
-  l->mtime = st.st_mtim;
-  l->ctime = st.st_ctim;
-  DIR* d = opendir(dir.c_str());
-  if (!d) return l;  // unreadable: no entries
-  l->readable = true;
-  l->fat = store_.on_fat(dir);
-  std::string& names = l->names;
-  // A directory's size bounds its names on most file systems; what is reserved
-  // and never written costs no memory.
-  names.reserve(size_t(std::clamp<off_t>(st.st_size, 4096, off_t(1) << 30)));
-  // Each entry takes at least 8 bytes of a directory's size: reserved once,
-  // the keys are never copied as they grow.
-  std::vector<NameKey> order;
-  order.reserve(size_t(std::clamp<off_t>(st.st_size / 8, 256, off_t(1) << 26)));
-  while (dirent* e = readdir(d)) {
-    const char* name = e->d_name;
-    if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
-    const size_t len = strlen(name);
-    order.push_back(name_key(name, len, uint32_t(names.size())));
-    names.append(name, len);
-    names += '\0';
-    names += char(e->d_type);
-  }
-  closedir(d);
-  const char* pool = names.data();
-  // Most names differ in their first 16 bytes, compared as two numbers; only
-  // the rest of longer ones is compared as strings.
-  auto before_in_bytes = [pool](const NameKey& a, const NameKey& b) {
-    if (a.hi != b.hi) return a.hi < b.hi;
-    if (a.lo != b.lo) return a.lo < b.lo;
-    return strcmp(pool + a.at + kKeyBytes, pool + b.at + kKeyBytes) < 0;  // both longer than the key
-  };
-  sort_adaptively(order, before_in_bytes);
-  const size_t n = order.size();
-  std::vector<uint32_t> offsets(n);
-  for (size_t i = 0; i < n; ++i) offsets[i] = order[i].at;
-  std::vector<NameKey>().swap(order);
-
-  std::ptrdiff_t program = -1;
-  if (is_program_dir(st)) {
-    auto it = std::lower_bound(offsets.begin(), offsets.end(), program_.name,
-                               [pool](uint32_t a, const std::string& name) { return strcmp(pool + a, name.c_str()) < 0; });
-    if (it != offsets.end() && program_.name == pool + *it) program = it - offsets.begin();
-  }
-  std::vector<SortKey> keys;
-  {
-    std::vector<ShortName> kept;
-    if (before) kept = kept_names(*before, pool, offsets);
-    std::vector<ShortName> dos(n);
-    short_names(pool, offsets.data(), n, program, dos.data(), kept.empty() ? nullptr : kept.data());
-    keys.reserve(n);
-    for (size_t i = 0; i < n; ++i) keys.push_back(key_of(dos[i], uint32_t(i)));
-  }
-  sort_adaptively(keys, std::less<SortKey>());
-
-  l->entries.resize(n);
-  l->host_order.resize(n);
-  for (size_t j = 0; j < n; ++j) {
-    uint32_t i = keys[j].index;
-    DirEntry& e = l->entries[j];
-    e.host_at = offsets[i];
-    e.host_size = uint8_t(strlen(pool + offsets[i]));
-    e.dos = name_of(keys[j]);
-    l->host_order[i] = uint32_t(j);
-  }
-  return l;
 }
 
 }  // namespace host::dosfs

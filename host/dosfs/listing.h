@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -15,14 +16,15 @@ namespace host::dosfs {
 
 class AttributeStore;
 
-// One entry: its host name (any bytes), kept in its listing's name pool, and
-// its short name (code page 437). In the pool each name is ended by a NUL and
-// followed by the entry's type byte as the directory read gave it (DT_...).
+// One entry: its short name (code page 437) and where its host name (any
+// bytes) is in its listing's name pool. In the pool each name is preceded by
+// its size in a byte (host names have at most 255), ended by a NUL and
+// followed by the entry's type as the directory read gave it (DT_...).
 struct DirEntry {
-  uint32_t host_at = 0;
-  uint8_t host_size = 0;  // host names have at most 255 bytes
   ShortName dos;
+  uint32_t host_at = 0;
 };
+static_assert(sizeof(DirEntry) == 16, "a million entries take 16 MB");
 
 // Counts what is alive of the type that holds one, so that memory kept by
 // mistake shows as a number.
@@ -38,8 +40,10 @@ class LiveCount {
   static inline std::atomic<long> count_{0};
 };
 
-// One host directory as DOS sees it: its entries sorted by short name.
-struct Listing {
+// One host directory as DOS sees it: its entries sorted by short name. Its
+// memory is one block: the name pool, the entries, their host-name order.
+class Listing {
+ public:
   Listing() = default;
   Listing(const Listing&) = delete;
   Listing& operator=(const Listing&) = delete;
@@ -50,12 +54,14 @@ struct Listing {
   timespec mtime{}, ctime{};
   bool fat = false;
   bool readable = false;
-  std::vector<DirEntry> entries;
-  std::string names;                // the host names, each ended by a NUL, then the type
-  std::vector<uint32_t> host_order;  // entries in host-name byte order
-  uint32_t version = 0;              // changed each time an entry is added in place
+  uint32_t version = 0;  // changed each time an entry is added in place
 
-  std::string_view host(const DirEntry& e) const { return {names.data() + e.host_at, e.host_size}; }
+  std::span<const DirEntry> entries() const { return {entries_, size_}; }
+  // Indexes of entries, in host-name byte order.
+  std::span<const uint32_t> host_order() const { return {host_order_, size_}; }
+  std::string_view host(const DirEntry& e) const {
+    return {names_ + e.host_at, uint8_t(names_[e.host_at - 1])};
+  }
   // Whether the entry was known to be no link when read (a file or a directory).
   bool plain(const DirEntry& e) const;
   // A DOS name, matched against the short names without regard to case, then
@@ -63,16 +69,36 @@ struct Listing {
   // differs only in case).
   const DirEntry* find(std::string_view name) const;
   const DirEntry* find_host(std::string_view host_name) const;
+  // The entry whose short name is dos, if any.
+  const DirEntry* find_short(const ShortName& dos) const;
   // Whether a host name differs from another entry's only in case.
   bool has_case_variant(std::string_view host_name) const;
-  // A new entry, put where its names sort.
+  // A new entry, put where its names sort. The block grows by doubling.
   void add(std::string_view host_name, const ShortName& dos, unsigned char type);
 
  private:
+  friend class ListingCache;  // builds the block in place as it reads
+  struct Free {
+    void operator()(char* p) const;
+  };
+  // The pool of a directory just read (malloc'd, pool_size bytes) becomes the
+  // block, grown to hold n entries; their space is left to be filled.
+  void adopt(char* pool, size_t pool_size, size_t n);
+  // Room for one more entry whose pool record takes bytes.
+  void make_room(size_t bytes);
+  void place(char* block, size_t names_capacity, uint32_t capacity);
   const DirEntry* case_variant(std::string_view host_name) const;
   void index_folded(uint32_t host_at) const;
+
+  std::unique_ptr<char, Free> block_;
+  char* names_ = nullptr;
+  DirEntry* entries_ = nullptr;
+  uint32_t* host_order_ = nullptr;
+  uint32_t size_ = 0, capacity_ = 0;
+  size_t names_size_ = 0, names_capacity_ = 0;
   // Host names by their ASCII case folded, for a big listing once asked: an
   // open table of name offsets plus one, built on the first such question.
+  // Apart from the block: most listings never need it.
   mutable std::vector<uint32_t> folded_;
   mutable uint32_t case_asks_ = 0;
   LiveCount alive;

@@ -115,12 +115,12 @@ int Drives::next_match(Search& s, FindRecord& rec) {
     if (!listing) listing = cache_.get(s.dir);
     s.listing = listing;
     s.version = listing->version;
-    const auto& es = listing->entries;
+    const auto es = listing->entries();
     s.pos = size_t(std::upper_bound(es.begin(), es.end(), s.last,
                                     [](const ShortName& n, const DirEntry& e) { return n < e.dos; }) -
                    es.begin());
   }
-  const auto& entries = listing->entries;
+  const auto entries = listing->entries();
   while (s.pos < entries.size()) {
     const DirEntry& e = entries[s.pos++];
     std::string_view dos = e.dos.view();
