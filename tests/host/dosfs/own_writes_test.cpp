@@ -103,5 +103,16 @@ TEST_F(OwnWrites, ASearchGoingOnGoesOnAfterTheNameItGaveLast) {
   EXPECT_EQ(rest, (std::vector<std::string>{"D.TXT", "E.TXT", "F.TXT"}));
 }
 
+TEST_F(OwnWrites, FilesWrittenIntoAnEmptyDirectoryJoinItsListing) {
+  auto drives = start();
+  EXPECT_TRUE(names(*drives).empty());
+  const size_t reads = drives->listings_read();
+  write(*drives, "NEW.TXT");
+  write(*drives, "C:\\LONG", std::string(255, 'l'));
+  EXPECT_EQ(names(*drives), (std::vector<std::string>{"LLLLLL~1", "NEW.TXT"}));
+  EXPECT_EQ(drives->listings_read(), reads);
+  EXPECT_EQ(drives->host_path("LLLLLL~1"), disk.path() + "/" + std::string(255, 'l'));
+}
+
 }  // namespace
 }  // namespace host::dosfs
