@@ -59,9 +59,7 @@ class Listing {
   std::span<const DirEntry> entries() const { return {entries_, size_}; }
   // Indexes of entries, in host-name byte order.
   std::span<const uint32_t> host_order() const { return {host_order_, size_}; }
-  std::string_view host(const DirEntry& e) const {
-    return {names_ + e.host_at, uint8_t(names_[e.host_at - 1])};
-  }
+  std::string_view host(const DirEntry& e) const { return {names_ + e.host_at, uint8_t(names_[e.host_at - 1])}; }
   // Whether the entry was known to be no link when read (a file or a directory).
   bool plain(const DirEntry& e) const;
   // A DOS name, matched against the short names without regard to case, then

@@ -188,9 +188,9 @@ std::shared_ptr<Listing> ListingCache::read(const std::string& dir, const struct
   uint32_t* host_order = l->host_order_;
   std::ptrdiff_t program = -1;
   if (is_program_dir(st)) {
-    const uint32_t* it = std::lower_bound(
-        host_order, host_order + n, program_.name,
-        [names](uint32_t a, const std::string& name) { return strcmp(names + a, name.c_str()) < 0; });
+    const uint32_t* it =
+        std::lower_bound(host_order, host_order + n, program_.name,
+                         [names](uint32_t a, const std::string& name) { return strcmp(names + a, name.c_str()) < 0; });
     if (it != host_order + n && program_.name == names + *it) program = it - host_order;
   }
 
