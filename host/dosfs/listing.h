@@ -84,6 +84,7 @@ class Listing {
   void adopt(char* pool, size_t pool_size, size_t n);
   // Room for one more entry whose pool record takes bytes.
   void make_room(size_t bytes);
+  // Takes block as the listing's, laid out for these capacities.
   void place(char* block, size_t names_capacity, uint32_t capacity);
   const DirEntry* case_variant(std::string_view host_name) const;
   void index_folded(uint32_t host_at) const;
