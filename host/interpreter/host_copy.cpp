@@ -184,8 +184,9 @@ CopyFailure write_copy(const Fill& fill, mode_t mode, const timespec* mtime, con
     }
     // Another program put a file there meanwhile: replaced as any other.
     bool replacing = false;
-    if (errno != EEXIST) result = failure_of(errno);
-    else if (replaceable(target, nullptr, newcomer, replacing, result) && !name_temporary(out.get(), dir, temp, guard))
+    const bool taken = errno == EEXIST;
+    if (!taken || (replaceable(target, nullptr, newcomer, replacing, result) &&
+                   !name_temporary(out.get(), dir, temp, guard)))
       result = failure_of(errno);
     if (replacing) old = &newcomer;
   }
