@@ -24,7 +24,7 @@ set(seam "host/common/os_calls_linux.cpp")
 # calls that only Linux has.
 set(word_start "(^|[^A-Za-z0-9_])")
 set(word_end "([^A-Za-z0-9_]|$)")
-set(calls "O_PATH|renameat2|RENAME_NOREPLACE|pidfd_open|timerfd_[a-z]+|prctl|close_range|CLOSE_RANGE_[A-Z]+|getxattrat|getdents64|getdents|syscall|SYS_[A-Za-z0-9_]+")
+set(calls "O_PATH|O_TMPFILE|openat2|RESOLVE_[A-Z_]+|AT_EMPTY_PATH|renameat2|RENAME_NOREPLACE|pidfd_open|timerfd_[a-z]+|prctl|close_range|CLOSE_RANGE_[A-Z]+|getxattrat|getdents64|getdents|syscall|SYS_[A-Za-z0-9_]+")
 set(call_pattern "/proc/self|${word_start}(${calls})${word_end}")
 set(header_pattern "^[ \t]*#[ \t]*include[ \t]*<linux/")
 

@@ -22,6 +22,14 @@ int open_directory_location_at(int dir_fd, const char* name);
 // The path that an open descriptor names now, which follows a rename of the
 // file; empty when it cannot be told.
 std::string descriptor_path(int fd);
+// Opens the path rel (relative, "." for root_fd itself) below the open
+// directory root_fd with flags (those of open, no O_CREAT), never leaving it:
+// a way out through "..", or through a link, fails, and a link leading within
+// is followed. -1 with errno; EXDEV or ENOSYS means this way cannot tell (a
+// link given as an absolute path, an old kernel, a sandbox): check another way.
+int open_beneath(int root_fd, const char* rel, int flags);
+// The same for a directory, opened only to say where it is.
+int open_directory_location_beneath(int root_fd, const char* rel);
 // Changes the mode of the file fd is open on, also when fd only points at it.
 int change_mode(int fd, mode_t mode);
 // A path that leads to the very file fd is open on, also when fd only points
@@ -32,6 +40,17 @@ std::string path_to_open_file(int fd);
 // is open, whatever becomes of the directory's own name, written into out.
 // False when it does not fit. Async-signal-safe.
 bool path_through_directory(int dir_fd, const char* name, char* out, size_t size) noexcept;
+
+// --- Files made whole before they are named -------------------------------
+
+// A new regular file in the open directory dir_fd that no directory lists
+// (none can see it, and it goes when closed unless named), open to write,
+// with mode less the umask. -1 with errno; EOPNOTSUPP, EISDIR or EINVAL when
+// the file system or kernel cannot make one: make a named one then.
+int create_unnamed(int dir_fd, mode_t mode);
+// Gives fd, made by create_unnamed, the name in the open directory dir_fd,
+// never replacing what is there (EEXIST). 0, or -1 with errno.
+int name_unnamed(int fd, int dir_fd, const char* name);
 
 // --- Entries ----------------------------------------------------------------
 

@@ -9,6 +9,7 @@
 #include <sys/timerfd.h>
 #include <unistd.h>
 #include <linux/close_range.h>
+#include <linux/openat2.h>
 
 #include <atomic>
 #include <cerrno>
@@ -32,6 +33,9 @@ struct XattrArgs {
   uint32_t flags;
 };
 std::atomic<bool> getxattrat_missing{false};
+std::atomic<bool> openat2_missing{false};
+// Linking a descriptor by itself needed a privilege before Linux 6.10.
+std::atomic<bool> link_by_descriptor_refused{false};
 
 std::string read_link(const char* link) {
   char buf[PATH_MAX];
@@ -53,6 +57,44 @@ int open_directory_location(const char* path) { return ::open(path, O_PATH | O_D
 
 int open_directory_location_at(int dir_fd, const char* name) {
   return ::openat(dir_fd, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+int open_beneath(int root_fd, const char* rel, int flags) {
+  if (!openat2_missing.load(std::memory_order_relaxed)) {
+    // The kernel keeps the whole lookup below root_fd (also no /proc magic links).
+    open_how how{};
+    how.flags = uint64_t(unsigned(flags));
+    how.resolve = RESOLVE_BENEATH;
+    const long fd = syscall(SYS_openat2, root_fd, rel, &how, sizeof how);
+    if (fd >= 0 || (errno != ENOSYS && errno != EPERM)) return int(fd);
+    // A sandbox may refuse the call it does not know with EPERM: asked again
+    // the other way, which a real refusal fails too.
+    if (errno == ENOSYS) openat2_missing.store(true, std::memory_order_relaxed);
+  }
+  errno = ENOSYS;
+  return -1;
+}
+
+int open_directory_location_beneath(int root_fd, const char* rel) {
+  return open_beneath(root_fd, rel, O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+int create_unnamed(int dir_fd, mode_t mode) { return openat(dir_fd, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, mode); }
+
+int name_unnamed(int fd, int dir_fd, const char* name) {
+  if (!link_by_descriptor_refused.load(std::memory_order_relaxed)) {
+    if (linkat(fd, "", dir_fd, name, AT_EMPTY_PATH) == 0) return 0;
+    if (errno != ENOENT && errno != EPERM) return -1;
+  }
+  char link[32];
+  if (!fd_link(fd, link, sizeof link)) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  // The file's /proc link leads to it without the privilege.
+  const int r = linkat(AT_FDCWD, link, dir_fd, name, AT_SYMLINK_FOLLOW);
+  if (r == 0) link_by_descriptor_refused.store(true, std::memory_order_relaxed);
+  return r;
 }
 
 std::string descriptor_path(int fd) {

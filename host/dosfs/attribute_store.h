@@ -32,6 +32,11 @@ class AttributeStore {
     (void)fd;
     return read(path, fat);
   }
+  // The stored bits of the file open to read as fd, which path named.
+  virtual int read_open(int fd, const std::string& path, bool fat) {
+    (void)fd;
+    return read(path, fat);
+  }
   virtual bool write_fd(int fd, const std::string& path, uint8_t bits, bool fat) {
     (void)fd;
     return write(path, bits, fat);

@@ -72,6 +72,15 @@ class LinuxStore final : public AttributeStore {
   int read_fd(int fd, const std::string&, bool fat) override {
     return read(common::os::path_to_open_file(fd), fat);
   }
+  int read_open(int fd, const std::string&, bool fat) override {
+    if (fat) {
+      uint32_t bits = 0;
+      return ioctl(fd, FAT_IOCTL_GET_ATTRIBUTES, &bits) == 0 ? int(bits & 0xFF) : -1;
+    }
+    uint8_t buf[256];
+    const ssize_t n = fgetxattr(fd, kName, buf, sizeof buf);
+    return n < 0 ? -1 : decode_dosattrib(buf, size_t(n));
+  }
   bool write_fd(int fd, const std::string&, uint8_t bits, bool fat) override {
     return write(common::os::path_to_open_file(fd), bits, fat);
   }

@@ -14,6 +14,26 @@
 
 namespace host::dosfs {
 
+namespace {
+
+// The DOS attributes of the entry name whose file's status is st; stored(fat)
+// reads the bits the attribute store keeps for it.
+template <class Stored>
+int attributes_from(const struct stat& st, const std::string& name, bool fat, Stored stored) {
+  int a = S_ISDIR(st.st_mode) ? kDirectory : 0;
+  if (fat) {
+    int b = stored(true);
+    if (b >= 0) return (b & (kReadOnly | kHidden | kSystem | kArchive)) | a;
+  }
+  if (read_only_mode(st)) a |= kReadOnly;
+  int kept = stored(false);
+  if (kept >= 0) a |= kept & (kHidden | kSystem | kArchive);
+  if (!name.empty() && name[0] == '.') a |= kHidden;
+  return a;
+}
+
+}  // namespace
+
 int Drives::attributes_of(const std::string& dir, const std::string& name, bool fat, struct stat* out,
                           int dir_fd) {
   std::string path = dir == "/" ? "/" + name : dir + "/" + name;
@@ -24,18 +44,13 @@ int Drives::attributes_of(const std::string& dir, const std::string& name, bool 
                                        fstatat(dir_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0
                                  : stat(path.c_str(), &st) == 0 || lstat(path.c_str(), &st) == 0;
   if (!found) return -1;
-  int a = S_ISDIR(st.st_mode) ? kDirectory : 0;
-  if (fat) {
-    int b = store_->read_at(dir_fd, name, path, true);
-    if (b >= 0) return (b & (kReadOnly | kHidden | kSystem | kArchive)) | a;
-  }
-  if (read_only_mode(st)) a |= kReadOnly;
-  int stored = store_->read_at(dir_fd, name, path, false);
-  if (stored >= 0) a |= stored & (kHidden | kSystem | kArchive);
-  if (!name.empty() && name[0] == '.') a |= kHidden;
-  return a;
+  return attributes_from(st, name, fat, [&](bool f) { return store_->read_at(dir_fd, name, path, f); });
 }
 
+int Drives::attributes_of_open(int fd, const struct stat& st, const std::string& host_path, const std::string& name,
+                               bool fat) {
+  return attributes_from(st, name, fat, [&](bool f) { return store_->read_open(fd, host_path, f); });
+}
 
 int Drives::get_attributes(const char* path) {
   if (volume_drive_of(path) >= 0) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 
@@ -120,8 +121,55 @@ bool Drives::fd_within_drive(int drive, int fd) const {
   return !p.empty() && below(p, root, parts);
 }
 
+// The drive's root, held open to open what lies below it. Opened again when
+// its path names another directory now; held only when it is the directory
+// its path named as it was opened (no link put in its place).
+int Drives::root_descriptor(int drive) const {
+  const Drive& d = drives_[drive];
+  struct stat now;
+  if (stat(d.root.c_str(), &now) != 0) return -1;
+  if (d.root_fd.valid() && now.st_dev == d.root_dev && now.st_ino == d.root_ino) return d.root_fd.get();
+  d.root_fd.reset(common::os::open_directory_location(d.root.c_str()));
+  struct stat held;
+  if (!d.root_fd.valid() || fstat(d.root_fd.get(), &held) != 0 || fd_path(d.root_fd.get()) != d.root) {
+    d.root_fd.reset();
+    return -1;
+  }
+  d.root_dev = held.st_dev;
+  d.root_ino = held.st_ino;
+  return d.root_fd.get();
+}
+
+// The held root of a drive that is not the host's root, and host_path
+// relative to it ("." for the root itself); false when host_path is not
+// written below the root or the root cannot be held.
+bool Drives::below_root(int drive, const std::string& host_path, int& root_fd, std::string& rel) const {
+  const std::string& root = drives_[drive].root;
+  if (root == "/" || host_path.compare(0, root.size(), root) != 0) return false;
+  if (host_path.size() > root.size() && host_path[root.size()] != '/') return false;
+  const size_t from = host_path.find_first_not_of('/', root.size());
+  rel = from == std::string::npos ? std::string(".") : host_path.substr(from);
+  root_fd = root_descriptor(drive);
+  return root_fd >= 0;
+}
+
+namespace {
+
+// Whether opening below the held root could not tell where the way leads:
+// a link given by an absolute path, or a kernel that cannot promise it.
+bool cannot_tell(int err) { return err == EXDEV || err == ENOSYS; }
+
+}  // namespace
+
 // The directory, opened, when it lies on the drive; -1 otherwise.
 int Drives::open_dir_within_drive(int drive, const std::string& dir) const {
+  // The kernel keeps the lookup below the root: nothing to check after.
+  int root_fd = -1;
+  std::string rel;
+  if (below_root(drive, dir, root_fd, rel)) {
+    const int fd = common::os::open_directory_location_beneath(root_fd, rel.c_str());
+    if (fd >= 0 || !cannot_tell(errno)) return fd;
+  }
   // Only located: a directory one may write in but not list is still a place to write.
   int fd = common::os::open_directory_location(dir.c_str());
   if (fd >= 0 && !fd_within_drive(drive, fd)) {
@@ -227,18 +275,38 @@ int Drives::open_to_read(const char* dos_path) {
   return open_resolved(p, st);
 }
 
-// The regular file p names, opened, and its status as opened.
-int Drives::open_resolved(const Path& p, struct stat& st) {
+// The regular file p names opened to read, following links that stay on the
+// drive; -1 otherwise.
+int Drives::open_within_drive(const Path& p) const {
+  // O_NONBLOCK is for a FIFO's open alone, which must not wait for a writer.
+  constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+  const std::string host = host_of(p);
+  // Below the host's root every way is on the drive.
+  if (drives_[p.drive].root == "/") return ::open(host.c_str(), kFlags);
+  // The kernel keeps the lookup below the root, links within it followed; a
+  // way known to have none takes none put in meanwhile.
+  int root_fd = -1;
+  std::string rel;
+  if (below_root(p.drive, host, root_fd, rel)) {
+    const int fd = common::os::open_beneath(root_fd, rel.c_str(), kFlags | (p.plain ? O_NOFOLLOW : 0));
+    if (fd >= 0 || !cannot_tell(errno)) return fd;
+  }
   // The one lookup that follows links (none to follow on a plain way); the
   // name it ends in is opened in its directory, opened within the drive, and
   // follows nothing further.
-  const std::string real = p.plain ? host_of(p) : canonical(host_of(p));
+  const std::string real = p.plain ? host : canonical(host);
   const size_t slash = real.rfind('/');
   if (slash == std::string::npos || slash + 1 == real.size()) return -1;
   const int dir = open_dir_within_drive(p.drive, slash == 0 ? "/" : real.substr(0, slash));
   if (dir < 0) return -1;
-  const int fd = openat(dir, real.c_str() + slash + 1, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  const int fd = openat(dir, real.c_str() + slash + 1, kFlags | O_NOFOLLOW);
   ::close(dir);
+  return fd;
+}
+
+// The regular file p names, opened, and its status as opened.
+int Drives::open_resolved(const Path& p, struct stat& st) {
+  const int fd = open_within_drive(p);
   // O_NONBLOCK was for a FIFO's open alone; a file is read as any other.
   if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && fcntl(fd, F_SETFL, 0) == 0) return fd;
   if (fd >= 0) ::close(fd);
@@ -252,15 +320,13 @@ int Drives::open_source(const char* dos_path, std::string& host, int& attributes
   Path p;
   if (!resolve_entry(dos_path, p)) return -1;
   host = host_of(p);
-  struct stat opened, named;
+  struct stat opened;
   const int fd = open_resolved(p, opened);
   if (fd < 0) return -1;
-  // The attributes of the entry, as get_attributes reads them, when it is
-  // still the file open.
-  const std::string dir = parent_of(p);
-  const bool fat = p.parent_fat >= 0 ? p.parent_fat != 0 : cache_.get(dir)->fat;
-  const int attr = attributes_of(dir, p.parts.back(), fat, &named);
-  if (attr >= 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) attributes = attr;
+  // The attributes as get_attributes reads them for the entry, read from the
+  // very file open.
+  const bool fat = p.parent_fat >= 0 ? p.parent_fat != 0 : cache_.get(parent_of(p))->fat;
+  attributes = attributes_of_open(fd, opened, host, p.parts.back(), fat);
   return fd;
 }
 

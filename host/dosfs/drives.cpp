@@ -103,12 +103,19 @@ void Drives::open_drive(char l, const std::string& root) {
               volume_formats().c_str());
       return;
     }
-    drives_[l - 'A'] = Drive{true, r, {}, std::move(volume)};
+    Drive& d = drives_[l - 'A'];
+    d = Drive{};
+    d.mapped = true;
+    d.root = r;
+    d.volume = std::move(volume);
     return;
   }
   if (!S_ISDIR(st.st_mode)) return;
   while (r.size() > 1 && r.back() == '/') r.pop_back();
-  drives_[l - 'A'] = Drive{true, r, {}, nullptr};
+  Drive& d = drives_[l - 'A'];
+  d = Drive{};
+  d.mapped = true;
+  d.root = r;
 }
 
 Drives::~Drives() {

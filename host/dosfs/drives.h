@@ -89,6 +89,11 @@ class Drives final : public DosFs, public HostPaths {
     std::string root;                // canonical host directory; a volume's host file
     std::vector<std::string> cwd;    // host names below the root; a volume's DOS names
     std::unique_ptr<Volume> volume;  // set: the entries come from it, not from a host directory
+    // A host drive's root, held open (once asked for) to open what lies below
+    // it, and which directory that is.
+    mutable common::UniqueFd root_fd;
+    mutable dev_t root_dev = 0;
+    mutable ino_t root_ino = 0;
   };
   // A DOS path resolved on a volume drive.
   struct VolumeTarget {
@@ -156,6 +161,7 @@ class Drives final : public DosFs, public HostPaths {
   bool resolve(const char* dos, Path& out);
   // The drive a DOS path is on when that drive is a volume, else -1.
   int volume_drive_of(const char* dos) const;
+  int open_within_drive(const Path& p) const;
   int open_resolved(const Path& p, struct stat& st);
   bool resolve_on_volume(const char* dos, VolumeTarget& out);
   bool volume_entry(const char* dos, VolumeTarget& out);
@@ -177,6 +183,10 @@ class Drives final : public DosFs, public HostPaths {
   // dir_fd, when open, is dir's descriptor to look name up in.
   int attributes_of(const std::string& dir, const std::string& name, bool fat, struct stat* st = nullptr,
                     int dir_fd = -1);
+  // The same for the file open as fd, whose status is st, named name in its
+  // directory and host_path on the host.
+  int attributes_of_open(int fd, const struct stat& st, const std::string& host_path, const std::string& name,
+                         bool fat);
   bool new_host_name(const Path& p, std::string& host_name);
   bool holds_a_drives_place(const std::string& dir) const;
   bool within_drive(int drive, const std::string& host_path) const;
@@ -187,6 +197,8 @@ class Drives final : public DosFs, public HostPaths {
   bool begin_replacement(Handle& h, int drive, const std::string& dir, const std::string& name,
                          const struct stat* old);
   int open_dir_within_drive(int drive, const std::string& dir) const;
+  int root_descriptor(int drive) const;
+  bool below_root(int drive, const std::string& host_path, int& root_fd, std::string& rel) const;
   bool fd_within_drive(int drive, int fd) const;
   bool flush_read_buffer(Handle& h);
 

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -134,12 +135,13 @@ std::vector<char*> argv_of(const std::string& path, const std::vector<std::strin
 // fg the child gets the terminal again and goes on. Without the terminal's
 // foreground, or with no shell above to continue us (the kernel discards a
 // SIGTSTP to an orphaned process group), the child goes on at once.
-int wait_for_end(pid_t pid, bool foreground, int tty) {
+// Its wait status; none when its end cannot be learned (reaped elsewhere).
+std::optional<int> wait_for_end(pid_t pid, bool foreground, int tty) {
   int status = 0;
   for (;;) {
     pid_t r = waitpid(pid, &status, WUNTRACED);
     if (r < 0 && errno == EINTR) continue;
-    if (r < 0) return 0;
+    if (r < 0) return std::nullopt;
     if (!WIFSTOPPED(status)) return status;
     if (foreground) {
       tcsetpgrp(tty, getpgrp());
@@ -150,13 +152,15 @@ int wait_for_end(pid_t pid, bool foreground, int tty) {
   }
 }
 
-ChildResult result_of(int status, bool started) {
+ChildResult result_of(std::optional<int> status, bool started) {
   ChildResult result;
   result.started = started;
-  if (WIFEXITED(status)) {
-    result.status = WEXITSTATUS(status);
-  } else if (WIFSIGNALED(status)) {
-    result.signal = WTERMSIG(status);
+  if (!status) {
+    result.status = -1;  // never a success we did not see
+  } else if (WIFEXITED(*status)) {
+    result.status = WEXITSTATUS(*status);
+  } else if (WIFSIGNALED(*status)) {
+    result.signal = WTERMSIG(*status);
     result.status = 128 + result.signal;
   }
   return result;

@@ -10,7 +10,7 @@ namespace host::interpreter {
 // What became of a child program.
 struct ChildResult {
   bool started = false;  // false: it could not be executed, nothing ran
-  int status = 0;        // its exit status, or 128 + the signal that ended it
+  int status = 0;        // its exit status, 128 + the signal that ended it, -1 when its end is unknown
   int signal = 0;        // the signal that ended it, 0 if it exited
 };
 

@@ -1,6 +1,7 @@
 // DOS programs in DOSBox, on the same drives, from the same directory.
 #include "host/interpreter/dosbox.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,7 +15,9 @@
 
 #include "host/common/path_search.h"
 #include "host/common/private_directory.h"
+#include "host/common/unique_fd.h"
 #include "host/common/words.h"
+#include "host/common/write_all.h"
 #include "host/dosfs/dos_names.h"
 #include "host/interpreter/child_process.h"
 #include "host/interpreter/messages.h"
@@ -321,12 +324,19 @@ std::string dosbox_command(const Settings& settings) {
                               settings.dosbox.empty() ? common::PathDirs::AbsoluteOnly : common::PathDirs::Any);
 }
 
+// The configuration whole, or false: DOSBox on a cut-off one would run
+// another autoexec than ours.
+bool write_config(const std::string& path, const std::string& config) {
+  common::UniqueFd fd(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+  if (!fd.valid()) return false;
+  const bool whole = common::write_all(fd.get(), config.data(), config.size()) == config.size();
+  return close(fd.release()) == 0 && whole;
+}
+
 // DOSBox in its own window; the program's screen says where it went.
-int start_dosbox(const std::string& command, const std::string& config, const std::string& dir,
-                 const std::string& cwd, const std::string& dos_name, InterpreterSession& session,
-                 const Settings& settings) {
-  const std::string conf = dir + "/dosbox.conf", log = dir + "/dosbox.log";
-  std::ofstream(conf, std::ios::binary) << config;
+int start_dosbox(const std::string& command, const std::string& conf, const std::string& dir, const std::string& cwd,
+                 const std::string& dos_name, InterpreterSession& session, const Settings& settings) {
+  const std::string log = dir + "/dosbox.log";
   session.print(ascii_upper(dos_name) + " runs in DOSBox's window\n");
   ChildSetup setup{log, display_environment(settings)};
   setup.own_window = true;
@@ -377,10 +387,15 @@ int run_in_dosbox(DosFs& dos, HostPaths& paths, const std::string& host_file, co
     session.print(kPathTooLong);
     return -1;
   }
+  const std::string conf = dir + "/dosbox.conf";
+  if (!write_config(conf, config)) {
+    session.print(kDosboxFailed);
+    return -1;
+  }
   if (!run.unmounted.empty()) session.print("Not mounted in DOSBox: " + run.unmounted + "\n");
   // Disk images are DOSBox's for the run: written back and let go of first, read again after.
   paths.lend_images(true);
-  const int status = start_dosbox(command, config, dir, paths.host_cwd(), dos_name, session, settings);
+  const int status = start_dosbox(command, conf, dir, paths.host_cwd(), dos_name, session, settings);
   paths.lend_images(false);
   if (status >= 0 && run.pause) session.key_awaited();
   return status;

@@ -27,22 +27,48 @@ CopyFailure failure_of(int err) {
   return CopyFailure::CreationError;
 }
 
-// A fresh file in dir that no one else names, private until it is whole.
-int create_temporary(int dir, std::string& name) {
+std::string temporary_name() {
   static std::atomic<unsigned> counter{0};
+  return ".kob-copy-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+}
+
+// A fresh file in dir that no one else names, private until it is whole, and
+// held so that a signal that ends the program mid-copy removes it too.
+int create_temporary(int dir, std::string& name, int& guard) {
+  const common::temporary_files::SignalsHeldBack held;
   for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-    name = ".kob-copy-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-    int fd = openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    name = temporary_name();
+    const int fd = openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) guard = common::temporary_files::hold_in(dir, name.c_str());
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;
   return -1;
 }
 
+// The same name given to the unnamed file out, held alike. false with errno.
+bool name_temporary(int out, int dir, std::string& name, int& guard) {
+  const common::temporary_files::SignalsHeldBack held;
+  for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+    name = temporary_name();
+    if (common::os::name_unnamed(out, dir, name.c_str()) == 0) {
+      guard = common::temporary_files::hold_in(dir, name.c_str());
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  errno = EEXIST;
+  return false;
+}
+
+// Whether a file system or kernel could make no unnamed file.
+bool no_unnamed_files(int err) { return err == EOPNOTSUPP || err == EISDIR || err == EINVAL; }
+
 // Copies in from at to the end, or to until when that is not -1, to the same
 // offsets of out. false with errno set when reading or writing fails.
 bool copy_range(int in, int out, off_t at, off_t until, char* buf) {
-  if (lseek(out, at, SEEK_SET) < 0) return false;
+  // A fresh out is at its start already.
+  if (at != 0 && lseek(out, at, SEEK_SET) < 0) return false;
   while (until < 0 || at < until) {
     const size_t want = until < 0 ? kChunk : size_t(std::min<off_t>(off_t(kChunk), until - at));
     ssize_t n = pread(in, buf, want, at);
@@ -102,47 +128,6 @@ bool append_text(int in, int out, char* buf) {
 // Writes the copy's data into out: false with errno set when that fails.
 using Fill = std::function<bool(int out)>;
 
-// The copy written beside the target and renamed into place when whole; a
-// new file takes mode less the umask, and mtime unless that is null (now).
-CopyFailure write_copy(const Fill& fill, mode_t mode, const timespec* mtime, const struct stat* old,
-                       const WriteTarget& target, CopyRun* run) {
-  const int dir = target.dir_fd;
-  std::string temp;
-  int out, guard = -1;
-  {
-    // A signal that ends the program mid-copy removes the temporary too.
-    common::temporary_files::SignalsHeldBack held;
-    out = create_temporary(dir, temp);
-    if (out < 0) return failure_of(errno);
-    guard = common::temporary_files::hold_in(dir, temp.c_str());
-  }
-  CopyFailure result = CopyFailure::None;
-  if (!fill(out)) result = failure_of(errno);
-  if (result == CopyFailure::None) {
-    const mode_t mask = run ? run->creation_mask() : common::os::creation_mask();
-    const mode_t kept = old ? old->st_mode & 07777 : mode & 0777 & ~mask;
-    if (fchmod(out, kept) != 0) result = failure_of(errno);
-  }
-  if (result == CopyFailure::None && mtime) {
-    struct timespec times[2] = {{0, UTIME_OMIT}, *mtime};
-    futimens(out, times);
-  }
-  // The old data stays until the new is on the disk.
-  if (result == CopyFailure::None) {
-    if (old || !run) {
-      if (fsync(out) != 0) result = failure_of(errno);
-    } else {
-      run->note(out);
-    }
-  }
-  if (close(out) != 0 && result == CopyFailure::None) result = failure_of(errno);
-  if (result == CopyFailure::None && renameat(dir, temp.c_str(), dir, target.name.c_str()) != 0)
-    result = failure_of(errno);
-  if (result != CopyFailure::None) unlinkat(dir, temp.c_str(), 0);
-  common::temporary_files::release(guard);
-  return result;
-}
-
 // What is at the target now: false with the failure when it is nothing to
 // replace (src, when given, is the source, which it must not be); old is set
 // when there is a file.
@@ -160,6 +145,67 @@ bool replaceable(const WriteTarget& target, const struct stat* src, struct stat&
   // A read-only file is DOS's to refuse; the host's owner could still write it.
   else if (!(old.st_mode & S_IWUSR)) why = CopyFailure::AccessDenied;
   return why == CopyFailure::None;
+}
+
+// The copy made whole, then put in place. A new file of a run is made unnamed
+// and then named: nothing of it is left if the program ends first, and it
+// never replaces a file put there meanwhile. Any other is written under a
+// temporary name beside the target and renamed into place, on the disk
+// first when it replaces a file. A new file takes mode less the umask, and
+// mtime unless that is null (now).
+CopyFailure write_copy(const Fill& fill, mode_t mode, const timespec* mtime, const struct stat* old,
+                       const WriteTarget& target, CopyRun* run) {
+  const int dir = target.dir_fd;
+  std::string temp;
+  int guard = -1;
+  const bool new_in_run = !old && run;
+  common::UniqueFd out(new_in_run ? common::os::create_unnamed(dir, 0600) : -1);
+  if (!out.valid() && (!new_in_run || no_unnamed_files(errno))) out.reset(create_temporary(dir, temp, guard));
+  if (!out.valid()) return failure_of(errno);
+  CopyFailure result = CopyFailure::None;
+  if (!fill(out.get())) result = failure_of(errno);
+  if (result == CopyFailure::None) {
+    const mode_t mask = run ? run->creation_mask() : common::os::creation_mask();
+    const mode_t kept = old ? old->st_mode & 07777 : mode & 0777 & ~mask;
+    if (fchmod(out.get(), kept) != 0) result = failure_of(errno);
+  }
+  if (result == CopyFailure::None && mtime) {
+    struct timespec times[2] = {{0, UTIME_OMIT}, *mtime};
+    futimens(out.get(), times);
+  }
+  struct stat newcomer {};
+  if (result == CopyFailure::None && temp.empty()) {
+    if (common::os::name_unnamed(out.get(), dir, target.name.c_str()) == 0) {
+      run->note(out.get());
+      if (close(out.release()) == 0) return CopyFailure::None;
+      const CopyFailure failed = failure_of(errno);
+      unlinkat(dir, target.name.c_str(), 0);  // the name was new: nobody else's file
+      return failed;
+    }
+    // Another program put a file there meanwhile: replaced as any other.
+    bool replacing = false;
+    const bool taken = errno == EEXIST;
+    if (!taken || (replaceable(target, nullptr, newcomer, replacing, result) &&
+                   !name_temporary(out.get(), dir, temp, guard)))
+      result = failure_of(errno);
+    if (replacing) old = &newcomer;
+  }
+  // The old data stays until the new is on the disk.
+  if (result == CopyFailure::None) {
+    if (old || !run) {
+      if (fsync(out.get()) != 0) result = failure_of(errno);
+    } else {
+      run->note(out.get());
+    }
+  }
+  if (close(out.release()) != 0 && result == CopyFailure::None) result = failure_of(errno);
+  if (!temp.empty()) {
+    if (result == CopyFailure::None && renameat(dir, temp.c_str(), dir, target.name.c_str()) != 0)
+      result = failure_of(errno);
+    if (result != CopyFailure::None) unlinkat(dir, temp.c_str(), 0);
+    common::temporary_files::release(guard);
+  }
+  return result;
 }
 
 }  // namespace

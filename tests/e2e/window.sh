@@ -8,46 +8,14 @@
 # Skipped (77) where Xvfb, python3-xlib or the console fonts are missing.
 set -euo pipefail
 kob=$(realpath "$1")
-py=/usr/bin/python3
-command -v Xvfb >/dev/null || { echo "SKIP: Xvfb not installed"; exit 77; }
-"$py" -c "import Xlib.ext.xtest" 2>/dev/null || { echo "SKIP: python3-xlib not installed"; exit 77; }
-for f in default8x16.psf.gz Uni2-VGA8.psf.gz; do
-  [ -e "/usr/share/consolefonts/$f" ] || { echo "SKIP: console font $f not installed"; exit 77; }
-done
-
-# A short path, so the memorized directory fits on the title line.
-work=$(mktemp -d /tmp/kwXXXX)
-pids=()
-source "$(dirname "$0")/lib/scratch.bash"
-trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; remove_scratch "$work"' EXIT
+source "$(dirname "$0")/lib/window_run.bash"
 mkdir -p "$work/f/SUB"
 for i in 1 2 3 4 5; do echo "text $i" >"$work/f/F$i.TXT"; done
 printf '#!/bin/sh\necho progmark\n' >"$work/f/RUN.EXE"
 chmod +x "$work/f/RUN.EXE"
 
-x() { "$py" "$(dirname "$0")/lib/xscreen.py" "$@" 2>/dev/null; }
-screen() { x text; }
-fail() { echo "FAIL: $*" >&2; echo "--- screen:" >&2; screen >&2 || true; exit 1; }
-# Polls until the command succeeds (15 s at most).
-wait_for() {
-  local what=$1 end=$((SECONDS + 15)); shift
-  while ((SECONDS < end)); do "$@" && return 0; sleep 0.1; done
-  fail "$what"
-}
-has_text() { screen | grep -qF -- "$1"; }
-row_has() { screen | sed -n "$1p" | grep -qF -- "$2"; }
-
-source "$(dirname "$0")/lib/x11.bash"
-start_display
-
 # No terminal: the window is the default where a display is.
-(cd "$work/f" && exec env -i PATH=/usr/bin:/bin HOME="$work" DISPLAY="$DISPLAY" KOB_SOUND=off SHELL=/bin/sh \
-  PS1='$ ' "$kob" </dev/null >"$work/kob.log" 2>&1) &
-kob_pid=$!
-pids+=($kob_pid)
-wait_for "the program's first screen" has_text "SHIFT ["
-# Without a window manager the keyboard follows the pointer.
-x point 40 12
+start_window "$work/f"
 
 title_colours() { x colours 1; }
 walk_the_gestures
@@ -75,25 +43,8 @@ x tap $ESC
 wait_for "the main screen after the program" has_text "SHIFT ["
 
 # Closing the window is a hang-up: the run ends.
-"$py" - <<'PYEOF'
-from Xlib import X, display, protocol
-d = display.Display()
-def find(w):
-    name = w.get_wm_name() or ""
-    if name == "KOB" or name.startswith("KOB - "):
-        return w
-    for c in w.query_tree().children:
-        f = find(c)
-        if f:
-            return f
-w = find(d.screen().root)
-wm_protocols = d.intern_atom("WM_PROTOCOLS")
-delete = d.intern_atom("WM_DELETE_WINDOW")
-w.send_event(protocol.event.ClientMessage(window=w, client_type=wm_protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0])))
-d.sync()
-PYEOF
-ended() { ! kill -0 "$kob_pid" 2>/dev/null || [ "$(ps -o stat= -p "$kob_pid")" = Z ]; }
-wait_for "the end of the run after closing the window" ended
+close_window
+wait_for "the end of the run after closing the window" run_ended
 status=0
 { wait "$kob_pid"; } 2>/dev/null || status=$?
 [ "$status" -eq 129 ] || fail "closing the window ended the run with status $status, not as a hang-up"

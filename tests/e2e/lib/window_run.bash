@@ -11,6 +11,7 @@ for f in default8x16.psf.gz Uni2-VGA8.psf.gz; do
   [ -e "/usr/share/consolefonts/$f" ] || { echo "SKIP: console font $f not installed"; exit 77; }
 done
 
+# A short path, so that a memorized directory below it fits on the title line.
 work=$(mktemp -d /tmp/kwXXXX)
 pids=()
 source "$(dirname "${BASH_SOURCE[0]}")/scratch.bash"

@@ -35,6 +35,54 @@ TEST(OsCalls, RenameNoReplaceNeverReplaces) {
   EXPECT_FALSE(dir.exists("a/old.txt"));
 }
 
+// Below a directory the lookup stays below it: every way out fails, links
+// within are followed, and one that cannot be told says so (EXDEV).
+TEST(OsCalls, OpeningBeneathNeverLeaves) {
+  kob::test::TempDir dir;
+  dir.write("root/sub/in.txt", "in");
+  dir.write("outside.txt", "out");
+  const std::string root = dir.path() + "/root";
+  ASSERT_EQ(symlink("sub", (root + "/near").c_str()), 0);
+  ASSERT_EQ(symlink("../outside.txt", (root + "/far").c_str()), 0);
+  ASSERT_EQ(symlink((root + "/sub/in.txt").c_str(), (root + "/absolute").c_str()), 0);
+  const UniqueFd at(open_directory_location(root.c_str()));
+  ASSERT_GE(at.get(), 0);
+  struct Case {
+    const char* rel;
+    int err;  // 0: opened
+  } cases[] = {
+      {"sub/in.txt", 0}, {"near/in.txt", 0}, {".", 0},         {"sub/../sub/in.txt", 0},
+      {"../outside.txt", EXDEV}, {"far", EXDEV}, {"absolute", EXDEV}, {"/etc/passwd", EXDEV},
+      {"none.txt", ENOENT},
+  };
+  for (const Case& c : cases) {
+    errno = 0;
+    const UniqueFd fd(open_beneath(at.get(), c.rel, O_RDONLY | O_CLOEXEC));
+    if (!fd.valid() && errno == ENOSYS) GTEST_SKIP() << "this kernel cannot open beneath a directory";
+    EXPECT_EQ(fd.valid() ? 0 : errno, c.err) << c.rel;
+  }
+}
+
+// An unnamed file is in no directory until named, and naming it never
+// replaces what is there.
+TEST(OsCalls, AnUnnamedFileIsNamedOnlyWhereNothingIs) {
+  kob::test::TempDir dir;
+  dir.write("taken.txt", "taken");
+  const UniqueFd at(open_directory_location(dir.path().c_str()));
+  const UniqueFd fd(create_unnamed(at.get(), 0600));
+  if (!fd.valid() && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))
+    GTEST_SKIP() << "no unnamed files here";
+  ASSERT_TRUE(fd.valid());
+  ASSERT_EQ(write(fd.get(), "new", 3), 3);
+  errno = 0;
+  EXPECT_EQ(name_unnamed(fd.get(), at.get(), "taken.txt"), -1);
+  EXPECT_EQ(errno, EEXIST);
+  EXPECT_EQ(dir.read("taken.txt"), "taken");
+  EXPECT_FALSE(dir.exists("new.txt"));
+  EXPECT_EQ(name_unnamed(fd.get(), at.get(), "new.txt"), 0);
+  EXPECT_EQ(dir.read("new.txt"), "new");
+}
+
 // A locating descriptor needs no right to the file, names it after a rename,
 // and can still change its mode.
 TEST(OsCalls, ALocationFollowsItsFile) {

@@ -1,4 +1,6 @@
 // The drives and their places: roots, current directories, links out.
+#include <filesystem>
+
 #include "host/dosfs/drives_fixture.h"
 
 namespace host::dosfs {
@@ -100,6 +102,7 @@ TEST_F(DrivesTest, LinksLeadingOutOfTheDriveAreNoPartOfIt) {
   ASSERT_EQ(symlink("/nonexistent/x", path("DANGLE").c_str()), 0);
   ASSERT_EQ(symlink("SUB", path("INSIDE").c_str()), 0);
   ASSERT_EQ(symlink("../SUB/IN.TXT", path("SUB/UP.TXT").c_str()), 0);
+  ASSERT_EQ(symlink(path("SUB/IN.TXT").c_str(), path("SUB/ABS.TXT").c_str()), 0);  // within, by an absolute path
   const mode_t secret_mode = [&] {
     struct stat st;
     stat((outside.path() + "/SECRET.TXT").c_str(), &st);
@@ -110,6 +113,14 @@ TEST_F(DrivesTest, LinksLeadingOutOfTheDriveAreNoPartOfIt) {
   EXPECT_EQ(list("LINK.TXT"), Names{});
   EXPECT_EQ(read_all("INSIDE\\IN.TXT"), "inside");
   EXPECT_EQ(read_all("SUB\\UP.TXT"), "inside");
+  for (const char* p : {"INSIDE\\IN.TXT", "SUB\\UP.TXT", "SUB\\ABS.TXT"}) {
+    std::string host;
+    int attributes = -1;
+    const int fd = drives->open_source(p, host, attributes);
+    EXPECT_GE(fd, 0) << p;
+    EXPECT_EQ(attributes, 0) << p;
+    if (fd >= 0) close(fd);
+  }
   for (const char* p : {"LINK.TXT", "OUT\\SECRET.TXT"}) {
     EXPECT_EQ(drives->open(p, StreamMode::WriteText), -1) << p;
     EXPECT_EQ(drives->open(p, StreamMode::ReadBinary), -1) << p;
@@ -132,6 +143,37 @@ TEST_F(DrivesTest, LinksLeadingOutOfTheDriveAreNoPartOfIt) {
   EXPECT_FALSE(outside.exists("NEW.TXT") || outside.exists("NEWDIR"));
   EXPECT_FALSE(disk.exists("MOVED.TXT"));
   EXPECT_NE(access("/nonexistent/x", F_OK), 0);
+}
+
+// The drive is the directory its root names now: one removed and made again,
+// or renamed away with another put in its place, is the one written and read.
+TEST_F(DrivesTest, ARootMadeAgainIsTheDrive) {
+  const std::string aside = disk.path() + ".aside";
+  auto write_through_drive = [&](const char* dos) {
+    const int h = drives->open(dos, StreamMode::WriteBinary);
+    ASSERT_GE(h, 0) << dos;
+    ASSERT_EQ(drives->write(h, "new", 3), 3);
+    ASSERT_EQ(drives->close(h), 0);
+  };
+  for (bool renamed : {false, true}) {
+    SCOPED_TRACE(renamed ? "renamed away" : "removed");
+    disk.write("SUB/OLD.TXT", "old");
+    start();
+    write_through_drive("SUB\\FIRST.TXT");  // the root is held from here on
+    if (renamed) ASSERT_EQ(rename(disk.path().c_str(), aside.c_str()), 0);
+    else std::filesystem::remove_all(disk.path());
+    disk.write("SUB/NOW.TXT", "now");
+    write_through_drive("SUB\\SECOND.TXT");
+    EXPECT_EQ(disk.read("SUB/SECOND.TXT"), "new");
+    std::string host;
+    int attributes = -1;
+    const int fd = drives->open_source("SUB\\NOW.TXT", host, attributes);
+    EXPECT_GE(fd, 0);
+    if (fd >= 0) close(fd);
+    EXPECT_FALSE(std::filesystem::exists(aside + "/SUB/SECOND.TXT"));
+    std::filesystem::remove_all(aside);
+    std::filesystem::remove_all(disk.path() + "/SUB");
+  }
 }
 
 TEST_F(DrivesTest, RenamingTheCurrentDirectoryKeepsUsInIt) {

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ namespace {
 using Session = RecordingSession;
 
 // A pseudo-terminal whose output is collected while the child runs.
-class PtyTerminal final : public ChildTerminal {
+class PtyTerminal : public ChildTerminal {
  public:
   PtyTerminal() {
     master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -76,6 +77,32 @@ TEST(ChildTerminalTest, TheChildRunsOnTheDisplaysTerminalInASessionOfItsOwn) {
   EXPECT_EQ(session.taken, 1);
   EXPECT_EQ(pty.output, pty.name_ + "\r\nown-session\r\nto-stderr\r\n");
   EXPECT_EQ(session.printed, "");
+}
+
+// A display that reaps the child itself once it has ended, as a stray
+// handler of SIGCHLD might.
+class ReapingTerminal final : public PtyTerminal {
+ public:
+  void serve(int ended_fd) override {
+    PtyTerminal::serve(ended_fd);
+    siginfo_t info{};
+    reaped = waitid(P_PIDFD, id_t(ended_fd), &info, WEXITED) == 0;
+  }
+  bool reaped = false;
+};
+
+// A child whose end went unseen did not succeed as far as anyone knows.
+TEST(ChildTerminalTest, AChildReapedElsewhereIsNoSuccess) {
+  kob::test::TestMachine m;
+  std::string path = m.disk.write("FINE.EXE", "#!/bin/sh\nexit 0\n");
+  chmod(path.c_str(), 0755);
+  CommandInterpreter interpreter(*m.drives, *m.drives);
+  ReapingTerminal pty;
+  interpreter.set_child_terminal(&pty);
+  Session session;
+  EXPECT_EQ(interpreter.run("fine.exe", session), -1);
+  EXPECT_TRUE(pty.reaped);
+  EXPECT_EQ(session.taken, 1) << "the terminal comes back all the same";
 }
 
 // A batch file's lines after a program go on the display's terminal, below

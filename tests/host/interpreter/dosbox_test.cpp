@@ -1,10 +1,12 @@
 #include "host/interpreter/dosbox.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -264,6 +266,40 @@ TEST(DosboxRunTest, WithoutTheEmulatorOrADisplayOneLineSaysSoAndNothingChanges) 
     EXPECT_EQ(listing(), before);
     EXPECT_EQ(t.m.disk.read("GAME.COM"), "\xc3");
   }
+}
+
+// Files of this process take no more than a few bytes while it stands, as
+// on a file system that is full.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    old_handler_ = signal(SIGXFSZ, SIG_IGN);  // the write fails instead
+    const rlimit limit{bytes, old_.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    signal(SIGXFSZ, old_handler_);
+  }
+
+ private:
+  rlimit old_{};
+  sighandler_t old_handler_;
+};
+
+// DOSBox given part of its configuration would run another autoexec than
+// ours: where the whole cannot be written, it is not started.
+TEST(DosboxRunTest, AConfigurationNotWrittenWholeStartsNoEmulator) {
+  Launching t;
+  const int status = [&] {
+    const FileSizeLimit full(16);
+    return t.run("GAME.COM");
+  }();
+  EXPECT_EQ(status, -1);
+  EXPECT_EQ(t.session.printed, kDosboxFailed);
+  EXPECT_FALSE(t.dosbox.out.exists("args.txt"));
+  EXPECT_EQ(t.session.awaited, 0) << "no DOSBox PAUSE stood for KOB's wait";
 }
 
 TEST(DosboxRunTest, OffRunsTheFileOnTheHostAsBefore) {
