@@ -130,7 +130,8 @@ bool plan_volume_run(DosFs& dos, HostPaths& paths, const std::string& dos_name, 
     if (kind == DriveKind::Directory) {
       run.mounts.push_back({letter, file, false});
       if (d == drive) current_root = file;
-    } else if (kind == DriveKind::Archive && d == part) {
+    } else if (kind == DriveKind::Archive && (d == part || d == drive)) {
+      // The program's archive, and the current drive's, where DOSBox starts.
       // What the program writes there goes with the directory after the run.
       uint64_t total = 0;
       const std::string root = unpack_dir_path + "/" + letter;

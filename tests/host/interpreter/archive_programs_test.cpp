@@ -110,6 +110,33 @@ TEST(ArchiveProgramTest, AProgramOnAnotherDriveIsTheOneInThatDrivesDirectory) {
 // Started from a host directory whose long name DOSBox may shorten otherwise
 // than we do, the run starts there through a letter of its own, as a
 // program on a host drive does.
+// DOSBox starts on the current drive: an archive there is unpacked too.
+TEST(ArchiveProgramTest, WithAnotherArchiveCurrentTheRunStartsThere) {
+  OnArchive t(std::vector<Member>{{"MAKER.COM", "\xB4\x4C\xCD\x21"}});
+  const std::string other = t.disk.path() + "/other.zip";
+  dosfs::fixture::write_file(other, dosfs::fixture::zip({{"WORK/DATA.TXT", "data"}}));
+  dosfs::Drives::Config c;
+  c.roots['C'] = t.disk.path();
+  c.roots['E'] = t.archive;
+  c.roots['F'] = other;
+  c.cwd = t.disk.path();
+  dosfs::Drives drives(c);
+  drives.set_drive(5);
+  ASSERT_EQ(drives.change_dir("WORK"), 0);
+  TempDir run_dir;
+  DosboxRun run;
+  std::string error;
+  ASSERT_TRUE(plan_volume_run(drives, drives, "E:MAKER.COM", {}, run_dir.path() + "/unpacked", run, error)) << error;
+  std::map<char, std::string> mounted;
+  for (const DosboxMount& m : run.mounts) mounted[m.letter] = m.host_dir;
+  EXPECT_EQ(mounted['E'], run_dir.path() + "/unpacked/E");
+  EXPECT_EQ(mounted['F'], run_dir.path() + "/unpacked/F");
+  EXPECT_TRUE(fs::exists(run_dir.path() + "/unpacked/F/WORK/DATA.TXT"));
+  EXPECT_EQ(run.drive, 'F');
+  EXPECT_EQ(run.dir, "\\WORK");
+  EXPECT_EQ(run.program, "E:\\MAKER.COM");  // named from its root, where DOSBox starts E:
+}
+
 TEST(ArchiveProgramTest, FromALongNamedHostDirectoryTheRunStartsInThatDirectory) {
   OnArchive t(std::vector<Member>{{"GAME.COM", "\xB4\x4C\xCD\x21"}});
   t.disk.mkdir("Long directory name");
