@@ -23,7 +23,11 @@ expect_plain() {
   done
 }
 
-start_shell "$WORK/dir" SHELL=/bin/sh
+# The shell's own line editing leaves bracketed paste alone: otherwise it
+# turns it on at each prompt and off as a command starts, which hides what
+# KOB left behind and races with the paste below.
+printf 'set enable-bracketed-paste off\n' >"$WORK/inputrc"
+start_shell "$WORK/dir" SHELL=/bin/sh INPUTRC="$WORK/inputrc"
 tm send-keys -t cm "'$KOB'; echo \"AFTER-MARK status \$?\"" Enter
 wait_for "MODES.COM"
 
