@@ -174,10 +174,10 @@ class ZipReader final : public VolumeReader {
   Bytef in_[16384];
 };
 
-class FileReader final : public VolumeReader {
+class FileReader final : public DirectReader {
  public:
   FileReader(std::shared_ptr<const common::UniqueFd> file, uint64_t offset, uint32_t size)
-      : file_(std::move(file)), offset_(offset), size_(size) {}
+      : DirectReader(size), file_(std::move(file)), offset_(offset) {}
   long read(char* buf, size_t capacity) override {
     ssize_t n;
     do n = pread(file_->get(), buf, std::min<size_t>(capacity, size_ - std::min(pos_, size_)), off_t(offset_ + pos_));
@@ -185,38 +185,24 @@ class FileReader final : public VolumeReader {
     if (n > 0) pos_ += uint32_t(n);
     return long(n);
   }
-  uint32_t size() const override { return size_; }
-  bool seek(uint32_t pos) override {
-    if (pos > size_) return false;
-    pos_ = pos;
-    return true;
-  }
 
  private:
   std::shared_ptr<const common::UniqueFd> file_;
   uint64_t offset_;
-  uint32_t size_, pos_ = 0;
 };
 
-class MemoryReader final : public VolumeReader {
+class MemoryReader final : public DirectReader {
  public:
-  explicit MemoryReader(std::string bytes) : bytes_(std::move(bytes)) {}
+  explicit MemoryReader(std::string bytes) : DirectReader(uint32_t(bytes.size())), bytes_(std::move(bytes)) {}
   long read(char* buf, size_t capacity) override {
-    const size_t n = std::min(capacity, bytes_.size() - pos_);
+    const size_t n = std::min<size_t>(capacity, size_ - pos_);
     std::copy_n(bytes_.data() + pos_, n, buf);
-    pos_ += n;
+    pos_ += uint32_t(n);
     return long(n);
-  }
-  uint32_t size() const override { return uint32_t(bytes_.size()); }
-  bool seek(uint32_t pos) override {
-    if (pos > bytes_.size()) return false;
-    pos_ = pos;
-    return true;
   }
 
  private:
   std::string bytes_;
-  size_t pos_ = 0;
 };
 
 // unzip reads a member name as a pattern: its wildcards stand for themselves here.

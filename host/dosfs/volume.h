@@ -38,6 +38,23 @@ class VolumeReader {
   virtual bool seek(uint32_t pos) = 0;
 };
 
+// A member whose every byte can be reached at once (in memory, or at known
+// places on the disk): a seek only moves pos_, which read goes on from.
+class DirectReader : public VolumeReader {
+ public:
+  explicit DirectReader(uint32_t size) : size_(size) {}
+  uint32_t size() const final { return size_; }
+  bool seek(uint32_t pos) final {
+    if (pos > size_) return false;
+    pos_ = pos;
+    return true;
+  }
+
+ protected:
+  const uint32_t size_;
+  uint32_t pos_ = 0;
+};
+
 // A file being written; it replaces (or becomes) its entry only on commit,
 // so an abandoned write leaves the volume as it was.
 class VolumeWriter {

@@ -8,10 +8,10 @@ namespace host::dosfs::fat {
 
 namespace {
 
-class FatReader : public VolumeReader {
+class FatReader : public DirectReader {
  public:
   FatReader(std::shared_ptr<FatDisk> disk, std::vector<uint32_t> clusters, uint32_t size)
-      : disk_(std::move(disk)), clusters_(std::move(clusters)), size_(size), generation_(disk_->generation()) {}
+      : DirectReader(size), disk_(std::move(disk)), clusters_(std::move(clusters)), generation_(disk_->generation()) {}
 
   long read(char* buf, size_t capacity) override {
     // Another program rewrote the image: these clusters may hold anything now.
@@ -36,19 +36,11 @@ class FatReader : public VolumeReader {
     }
     return long(done);
   }
-  uint32_t size() const override { return size_; }
-  bool seek(uint32_t pos) override {
-    if (pos > size_) return false;
-    pos_ = pos;
-    return true;
-  }
 
  private:
   std::shared_ptr<FatDisk> disk_;
   std::vector<uint32_t> clusters_;
-  uint32_t size_;
   uint64_t generation_;
-  uint32_t pos_ = 0;
 };
 
 // Fills free clusters as the data comes; only commit gives them to the file,
