@@ -14,8 +14,9 @@ family() {
     family "$p"
   done
 }
+# kob from the pane's shell, its SHELL $1 when given, then F10 into that shell.
 start_f10_shell() {
-  tm send-keys -t "$PANE" "$KOB" Enter
+  tm send-keys -t "$PANE" "clear; ${1:+SHELL=$1 }'$KOB'" Enter
   wait_for "MOUSE"
   tm send-keys -t "$PANE" F10
   wait_for "RETURN TO DOS ?"
@@ -44,14 +45,7 @@ done
 state_of() { ps -o stat= -p "$1" | cut -c1; }
 stopped() { [ "$(state_of "$1")" = T ]; }
 running() { [ "$(state_of "$1")" != T ]; }
-tm send-keys -t "$PANE" "clear; SHELL=/bin/cat '$KOB'" Enter
-wait_for "MOUSE"
-tm send-keys -t "$PANE" F10
-wait_for "RETURN TO DOS ?"
-tm send-keys -t "$PANE" Enter
-wait_for "Type Exit to Return !"
-kob_pid=$(pgrep -P "$(flag pane_pid)" | head -1)
-wait_until "cat under kob" test -n "$(pgrep -P "$kob_pid")"
+start_f10_shell /bin/cat
 cat_pid=$(pgrep -P "$kob_pid")
 tm send-keys -t "$PANE" C-z
 wait_until "kob stopped with its child" stopped "$kob_pid"
